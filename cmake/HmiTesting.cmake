@@ -1,0 +1,28 @@
+# hmi_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>] [QT])
+#   Builds one test executable and registers it with CTest. QT links QtTest and runs
+#   offscreen. Every test gets its own settings folder and vehicle socket, so tests
+#   run in parallel without sharing state. Label "threads" also runs it under TSan.
+function(hmi_add_test)
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE Qt5::Test)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(work ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HMI_SETTINGS_DIR=${work}/settings;VEHICLE_SIM_SOCKET=${work}/vehicle.sock;HMI_IPC_DIR=${work}/ipc;HMI_ROOT_PREFIX=${HMI_STAGE_DIR};HMI_TEST_WORK=${work};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+endfunction()
+
+# hmi_add_bench(NAME <name> SOURCES <files...> [LIBS <targets...>])
+#   A benchmark executable in bench/, run by `./hmi bench`; it prints its figures.
+function(hmi_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+endfunction()
