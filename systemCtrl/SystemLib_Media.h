@@ -1,0 +1,53 @@
+#ifndef SYSTEMLIB_MEDIA_H
+#define SYSTEMLIB_MEDIA_H
+#include <QObject>
+#include <atomic>
+#include "app_sound.h"
+#include "SystemLib_Singleton.h"
+
+// The sound service's response callback arrives on its own thread; the adapter holds no state,
+// it only emits sysLib_media_soundChanged, which automatic connections deliver queued.
+class CSystemLib_Media : public QObject
+{
+    Q_OBJECT
+public:
+    static CSystemLib_Media* instance();
+    static void destroyInstance();
+    static CAdapterCallbackRef<CSystemLib_Media> callbackInstance();
+
+    void registerCallBack();
+    void reqMute(int mute_id, int mute_part, int mute_type);
+    int getMuteStatus();
+    void setSoundEntVol(int type, int vol);
+    void setSoundPhoneVol(int type, int keyValue);
+    void setSoundttsVol(int keyDir, int vol);
+    void setSoundEcallVol(int type, int vol);
+    void setSoundNaviTTSVol(int type, int vol);
+    void setSoundBTAVol(int type, int vol);
+    void setSoundCarplySiriVol(int type, int vol);
+    void setSoundABOXVol(int type, int vol);
+    int getsoundEntVol();
+    int getsoundPhoneVol();
+    int getsoundttsVol();
+    int getsoundEcallVol();
+    int getsoundNaviTTsVol();
+    int getsoundBTAVol();
+    int getSoundCarplySiriVol();
+    int getsoundABOXVol();
+    void touchBeep(int beeptype);
+
+    void notfyAppCallBack(int response, int result);
+
+signals:
+    void sysLib_media_soundChanged(int eventid, int result);
+
+private:
+    friend CSystemLib_Media* adapterInstance<CSystemLib_Media>(std::atomic<CSystemLib_Media*>&);
+    friend void adapterDestroy<CSystemLib_Media>(std::atomic<CSystemLib_Media*>&);
+    CSystemLib_Media();
+    ~CSystemLib_Media() override;
+
+    static std::atomic<CSystemLib_Media*> m_instance;
+};
+
+#endif
