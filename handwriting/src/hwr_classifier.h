@@ -1,0 +1,94 @@
+/* Character classifier: the classifier manager region, its 98,304-byte area (head,
+ * model slots, options, feature buffers) and private arena, the option words, the
+ * main stage, HMM rescoring, fusion, pruning, plausibility rules and the hidden
+ * trigger; adaptation memory and learnt samples. Not re-entrant. */
+#ifndef HWR_CLASSIFIER_H
+#define HWR_CLASSIFIER_H
+
+#include <stdint.h>
+#include "hwr_work.h"
+#include "hwr_resource.h"
+#include "hwr_ink.h"
+
+#define HWR_SHORTLIST 50
+#define HWR_DIST_MAX 100000000
+#define HWR_PENALTY 32767
+
+/* Option selectors (bits 24-27 of an option value). */
+#define HWR_OPT_RANGE 1
+#define HWR_OPT_OPTIONS 2
+#define HWR_OPT_LIMIT 3
+
+/* Trigger state (see classifier.c). */
+typedef struct hwr_trigger {
+    int32_t armed;      /* matches of the arming sequence, 4 = armed */
+    int32_t fixedPos[4];
+    int32_t tablePos[21];
+} hwr_trigger_t;
+
+typedef struct hwr_cls {
+    hwr_model_t *slot[HWR_SLOTS];  /* NULL = empty slot */
+    uint32_t range, options, limit;
+    hwr_pool_t arena;
+    uint8_t *adapt;                /* adaptation memory (after the tag), NULL when none */
+    int32_t adaptBlock[HWR_SLOTS]; /* block index of each loaded slot, -1 none */
+    hwr_pt16_t *piece;             /* 1500 points */
+    int16_t *feat;                 /* 392 values */
+    int16_t *frames;               /* 127 * 4 values */
+    int32_t frameCount;
+    hwr_summary_t summary;
+    hwr_trigger_t trigger;
+    int32_t lastCount;             /* candidates of the last classification */
+} hwr_cls_t;
+
+/* The manager region: classifier pointer (as an offset), area size, the area. */
+typedef struct hwr_clsmgr {
+    int32_t areaSize;
+    uint8_t area[HWR_CLS_AREA_SIZE]; /* hwr_cls_t at its start, arena from byte 700 */
+    int32_t clsOffset;               /* offset of the classifier in the area, -1 none */
+} hwr_clsmgr_t;
+
+hwr_cls_t *hwr_classifier(uint8_t *inst);
+
+/* Clears the area, sets up the arena and the feature buffers; slots empty. */
+void hwr_cls_init(hwr_cls_t *cls);
+/* Loads a model payload (sub-sections "gmm", "hmm", "geo", "qik") lying at
+ * image[pos .. pos+len). Clears the area first. Afterwards range 0x80000200,
+ * options 1, limit 50, trigger cleared. Returns the number of models loaded. */
+int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int32_t pos, int32_t len);
+/* Detaches every model (iHCR_Exit). */
+void hwr_cls_detach(hwr_cls_t *cls);
+const hwr_model_t *hwr_cls_model(const hwr_cls_t *cls, int slot);
+
+/* Option call: selector in bits 24-27, value stored without them. 0, or -1 for an
+ * unknown selector. */
+int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value);
+
+/* Classifies one piece (points with pen flags as in the ink store). Writes up to
+ * want (code, distance) pairs best first; returns their count (0 = no candidates). */
+int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want,
+                         uint32_t *codes, int32_t *dists);
+
+/* Geometric distance of code against the "geo" model on the 8 features:
+ * -(best alignment score of the code's classes) + the summed `mean` of its HMMs.
+ * Returns 0 and the distance, or -1 when there is no geo model or no class of code. */
+int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint32_t code, int32_t *dist);
+
+/* Adaptation memory (iHCR_LoadUserDict): tag check / initialisation as the format
+ * says. size is checked: -1 when the buffer cannot hold 4 + 18,408 bytes per loaded
+ * model (nothing is attached then); 0 on success. NULL detaches. */
+int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size);
+/* Learns one sample of code for this ink (iHCR_LearnChar). 0, or -1 on failure. */
+int hwr_cls_learn(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, uint32_t code);
+
+/* Loads a whole image into the instance: model payloads into the classifier,
+ * language-model payloads into the dictionary. After each model payload the
+ * classifier options are set to their defaults. Returns the number of model
+ * payloads loaded. Does not reset the recogniser (the caller does). */
+int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size);
+
+/* Log-add: table 0 indexed by |a-b|>>3, table 1 by |a-b|/4. */
+int32_t hwr_logadd(int32_t a, int32_t b);
+int32_t hwr_logadd4(int32_t a, int32_t b);
+
+#endif

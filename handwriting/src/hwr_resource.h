@@ -1,0 +1,159 @@
+/* Resource image: section framing, model records (layouts 3 and 4), the character
+ * n-gram language model, and the two caller-owned memories (adaptation memory, user
+ * word store). Every array is checked to lie inside the image and every count to fit
+ * before it is used; descriptors point into the image (nothing is copied).
+ * Multi-byte values are little-endian and may sit at any address: read them with
+ * hwr_rd16/hwr_rd32. Not re-entrant. */
+#ifndef HWR_RESOURCE_H
+#define HWR_RESOURCE_H
+
+#include <stdint.h>
+#include <string.h>
+
+static inline int32_t hwr_rd32(const uint8_t *p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+static inline uint32_t hwr_rdu32(const uint8_t *p) { return (uint32_t)hwr_rd32(p); }
+static inline int16_t hwr_rd16(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
+static inline uint16_t hwr_rdu16(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
+
+/* One bounds-checked reader over a byte range. Every read checks the bytes left;
+ * a failed read sets fail and returns 0 / NULL, and later reads keep failing. */
+typedef struct hwr_reader {
+    const uint8_t *base; /* start of the image (alignment is measured from here) */
+    int32_t size;        /* bytes of the range from base */
+    int32_t pos;         /* offset of the next read */
+    int32_t fail;
+} hwr_reader_t;
+
+void hwr_reader_init(hwr_reader_t *r, const uint8_t *base, int32_t size, int32_t pos);
+int32_t hwr_reader_i32(hwr_reader_t *r);
+/* Returns a pointer to count * elem bytes and advances past them; NULL (and fail)
+ * when count < 0, the product overflows or the bytes are not there. */
+const uint8_t *hwr_reader_array(hwr_reader_t *r, int32_t count, int32_t elem);
+void hwr_reader_align4(hwr_reader_t *r);
+int32_t hwr_reader_left(const hwr_reader_t *r);
+
+/* Section kinds of the section reader. */
+enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
+
+/* Reads the section header at offset pos of an image of size bytes. Returns the kind
+ * and the data start and length (data lies inside the image; a section whose length
+ * runs past the end is clipped to the image and reported as SKIP). */
+int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *data_start, int32_t *data_len);
+
+/* Model slots. */
+enum { HWR_SLOT_GMM = 0, HWR_SLOT_HMM = 1, HWR_SLOT_GEO = 2, HWR_SLOT_QIK = 3, HWR_SLOTS = 4 };
+
+/* A model descriptor: the header words and pointers into the image. */
+typedef struct hwr_model {
+    int32_t version;   /* 3 or 4 */
+    int32_t useVari, usePool;
+    int32_t numGroups; /* v3: entries of the group-position table */
+    int32_t numHMM;    /* v4: number of HMM records */
+    int32_t vecSize, scrScale, featShift, word7, numState;
+    int32_t numTransP; /* v4 only */
+    int32_t numPdf, numHMMID, numLex, transform;
+    /* transform block */
+    int32_t xdim, ydim, tshift;
+    const uint8_t *matrix;   /* xdim * ydim i16, row-major */
+    /* sub-distribution block */
+    int32_t numSDPdf, protoDim, subVecDim, streamNum;
+    int32_t A, B;            /* v3 */
+    const uint8_t *proto;    /* numSDPdf * protoDim i16 */
+    const uint8_t *weight;   /* v4: numSDPdf * protoDim u16 */
+    const uint8_t *pconst;   /* v4: numSDPdf * streamNum int32 */
+    /* Gaussian selection */
+    int32_t gsFlag, gsLimit, gsProtoNum, gsProtoDim, gsClustNum;
+    const uint8_t *gsIndex;  /* clust_num * streamNum bytes */
+    const uint8_t *gsClusterId; /* proto_num int32 */
+    const uint8_t *gsPopulation; /* clust_num int32 */
+    const uint8_t *pdfIndex; /* numPdf * streamNum bytes */
+    const uint8_t *groupPos; /* v3: numGroups u16 */
+    const uint8_t *trans;    /* v4: numTransP records of 16 bytes */
+    const uint8_t *hmm;      /* v4: numHMM records of 20 bytes */
+    int32_t lexNum, numID, bcode, ecode;
+    const uint8_t *hmmId;    /* v4: numID u16 */
+    const uint8_t *classes;  /* v3: 12 bytes a class, v4: 16 bytes a class */
+    int32_t classSize;       /* 12 or 16 */
+    int32_t scrStdDev;
+    int32_t length;          /* bytes of the record */
+} hwr_model_t;
+
+/* Record layouts. */
+#define HWR_HMM_REC 20
+#define HWR_TRANS_REC 16
+static inline int32_t hwr_class_mask(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize); }
+static inline uint32_t hwr_class_code(const hwr_model_t *m, int32_t c) { return hwr_rdu32(m->classes + c * m->classSize + 4); }
+static inline int32_t hwr_class_modpos(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize + 8); }
+static inline int32_t hwr_class_numhmm(const hwr_model_t *m, int32_t c) { return hwr_rd16(m->classes + c * 16 + 12); }
+static inline int32_t hwr_hmm_mean(const hwr_model_t *m, int32_t h) { return hwr_rd32(m->hmm + h * HWR_HMM_REC + 12); }
+
+/* Parses one model record at offset pos of the image (bounded by size). Returns the
+ * bytes consumed: 0 when the version word is not 3 or 4, -1 when the record does not
+ * fit the image or its counts are inconsistent (the descriptor is then unusable). */
+int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos);
+
+/* Character n-gram model ("chn" data). */
+#define HWR_LM_MAX_ORDER 6
+typedef struct hwr_ngram {
+    int32_t order;
+    int32_t scaleA, scaleB;
+    int32_t count[HWR_LM_MAX_ORDER + 1];
+    const uint8_t *level[HWR_LM_MAX_ORDER + 1]; /* nodes of 8 bytes */
+} hwr_ngram_t;
+
+/* Node accessors (8 bytes: u16 code, i8 score, i8 back-off, u32 link). */
+static inline uint16_t hwr_node_code(const uint8_t *n) { return hwr_rdu16(n); }
+static inline int32_t hwr_node_score(const uint8_t *n) { return (int8_t)n[2]; }
+static inline int32_t hwr_node_backoff(const uint8_t *n) { return (int8_t)n[3]; }
+static inline uint32_t hwr_node_link(const uint8_t *n) { return hwr_rdu32(n + 4); }
+#define HWR_LM_STATE(level, index) (((uint32_t)(level) << 29) | ((uint32_t)(index) & 0xFFFFFu))
+#define HWR_LM_LEVEL(state) ((int32_t)((uint32_t)(state) >> 29))
+#define HWR_LM_INDEX(state) ((int32_t)((uint32_t)(state) & 0xFFFFFu))
+
+/* Parses "chn" data; 0 on success, -1 when it does not fit (the model is unusable:
+ * every link and child range of the levels is checked against the next level). */
+int hwr_ngram_parse(hwr_ngram_t *lm, const uint8_t *data, int32_t len);
+/* Node of a state (NULL for level 0 or a state outside the model). */
+const uint8_t *hwr_ngram_node(const hwr_ngram_t *lm, uint32_t state);
+/* Children range of the node of state: first index on level+1 and count (count 0 on
+ * the top level or for level 0). On level 1 the range starts where the previous
+ * node's children end, as the format says. */
+void hwr_ngram_children(const hwr_ngram_t *lm, uint32_t state, int32_t *first, int32_t *count);
+/* Feeds code c from state s: returns the new state, *score = result * (scaleB / 2). */
+uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *score);
+
+/* User word store (caller-owned buffer). */
+#define HWR_USERSTORE_MIN 8016
+typedef struct hwr_userstore {
+    uint8_t *buf;      /* NULL = detached */
+    int32_t size;
+    int32_t capacity;  /* entries that fit both the capacity word and the buffer */
+} hwr_userstore_t;
+/* Entry i at buf + 16 + 8 i: u16 first, u16 following, i16 age, i16 use count. */
+int hwr_userstore_attach(hwr_userstore_t *us, void *buffer, int32_t size);
+
+/* Word dictionary (the dictionary region of the instance). */
+typedef struct hwr_dict {
+    hwr_ngram_t *lm;       /* points at lmDesc when a "chn" model is in force, else NULL */
+    hwr_userstore_t *user; /* points at userStore when attached, else NULL */
+    int32_t source;        /* always 0, the n-gram model */
+    int32_t lastChar;      /* last context character fed */
+    hwr_ngram_t lmDesc;
+    hwr_userstore_t userStore;
+} hwr_dict_t;
+
+hwr_dict_t *hwr_dictionary(uint8_t *inst); /* the dictionary region */
+
+/* Language-model payload: installs the last usable "chn" sub-section into dict. */
+void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t pos, int32_t len);
+
+/* Adaptation memory. */
+#define HWR_ADAPT_TAG 0x12345678
+#define HWR_ADAPT_BLOCK 18408
+#define HWR_ADAPT_SAMPLES 200
+#define HWR_ADAPT_VEC 80
+
+#endif
