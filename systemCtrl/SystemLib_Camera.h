@@ -7,13 +7,10 @@
 
 // The V4L reverse-status callback arrives on the V4L service's thread and only emits; the
 // handle is written at registration (possibly on a service thread) and so is atomic.
-class CSystemLib_Camera : public QObject
+class CSystemLib_Camera : public QObject, public CSystemLib_Singleton<CSystemLib_Camera>
 {
     Q_OBJECT
 public:
-    static CSystemLib_Camera* instance();
-    static void destroyInstance();
-    static CAdapterCallbackRef<CSystemLib_Camera> callbackInstance();
 
     void registerV4lCallBack();
     bool getCameraState();
@@ -24,12 +21,9 @@ signals:
     void cameraReverseStatusOff();
 
 private:
-    friend CSystemLib_Camera* adapterInstance<CSystemLib_Camera>(std::atomic<CSystemLib_Camera*>&);
-    friend void adapterDestroy<CSystemLib_Camera>(std::atomic<CSystemLib_Camera*>&);
+    friend class CSystemLib_Singleton<CSystemLib_Camera>;
     CSystemLib_Camera();
     ~CSystemLib_Camera() override;
-
-    static std::atomic<CSystemLib_Camera*> m_instance;
 
     std::atomic<app_v4l_handle_t> m_v4lHandle{nullptr};
 };

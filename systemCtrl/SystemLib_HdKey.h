@@ -15,13 +15,10 @@ Q_DECLARE_METATYPE(app_com_coding_number_t)
 // requests and queries come from the GUI thread. The handle is written at registration (on the
 // process service's thread when the process had to be started) and is atomic; the GPS copy is
 // replaced and read under m_gpsLock.
-class CSystemLib_HdKey : public QObject
+class CSystemLib_HdKey : public QObject, public CSystemLib_Singleton<CSystemLib_HdKey>
 {
     Q_OBJECT
 public:
-    static CSystemLib_HdKey* instance();
-    static void destroyInstance();
-    static CAdapterCallbackRef<CSystemLib_HdKey> callbackInstance();
 
     void registerCommonCallBack();
 
@@ -79,14 +76,11 @@ signals:
     void sysLib_HdKey_GpsPosition(int eastLongitude, int northLatitude);
 
 private:
-    friend CSystemLib_HdKey* adapterInstance<CSystemLib_HdKey>(std::atomic<CSystemLib_HdKey*>&);
-    friend void adapterDestroy<CSystemLib_HdKey>(std::atomic<CSystemLib_HdKey*>&);
+    friend class CSystemLib_Singleton<CSystemLib_HdKey>;
     CSystemLib_HdKey();
     ~CSystemLib_HdKey() override;
     app_common_handle_t commonHandle() const;
     bool reportMissingHandle(const char* operation) const;
-
-    static std::atomic<CSystemLib_HdKey*> m_instance;
 
     std::atomic<app_common_handle_t> m_AppCommon{nullptr};
     core_rpc_handle_t m_rpc_info = nullptr;

@@ -1,19 +1,15 @@
 #ifndef SYSTEMLIB_MEDIA_H
 #define SYSTEMLIB_MEDIA_H
 #include <QObject>
-#include <atomic>
 #include "app_sound.h"
 #include "SystemLib_Singleton.h"
 
 // The sound service's response callback arrives on its own thread; the adapter holds no state,
 // it only emits sysLib_media_soundChanged, which automatic connections deliver queued.
-class CSystemLib_Media : public QObject
+class CSystemLib_Media : public QObject, public CSystemLib_Singleton<CSystemLib_Media>
 {
     Q_OBJECT
 public:
-    static CSystemLib_Media* instance();
-    static void destroyInstance();
-    static CAdapterCallbackRef<CSystemLib_Media> callbackInstance();
 
     void registerCallBack();
     void reqMute(int mute_id, int mute_part, int mute_type);
@@ -42,12 +38,10 @@ signals:
     void sysLib_media_soundChanged(int eventid, int result);
 
 private:
-    friend CSystemLib_Media* adapterInstance<CSystemLib_Media>(std::atomic<CSystemLib_Media*>&);
-    friend void adapterDestroy<CSystemLib_Media>(std::atomic<CSystemLib_Media*>&);
+    friend class CSystemLib_Singleton<CSystemLib_Media>;
     CSystemLib_Media();
     ~CSystemLib_Media() override;
 
-    static std::atomic<CSystemLib_Media*> m_instance;
 };
 
 #endif

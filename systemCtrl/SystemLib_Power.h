@@ -10,13 +10,10 @@
 // Power, standby, media-hub and animation callbacks arrive on platform threads. They write the
 // power event status and the two animation flags, which the GUI thread reads: all three are
 // atomic. Power and standby events are acknowledged on the callback thread.
-class CSystemLib_Power : public QObject
+class CSystemLib_Power : public QObject, public CSystemLib_Singleton<CSystemLib_Power>
 {
     Q_OBJECT
 public:
-    static CSystemLib_Power* instance();
-    static void destroyInstance();
-    static CAdapterCallbackRef<CSystemLib_Power> callbackInstance();
 
     void registerCallBack();
     void notfyPowerCallBack(int result);
@@ -44,12 +41,9 @@ signals:
     void appAnimWarningEnd();
 
 private:
-    friend CSystemLib_Power* adapterInstance<CSystemLib_Power>(std::atomic<CSystemLib_Power*>&);
-    friend void adapterDestroy<CSystemLib_Power>(std::atomic<CSystemLib_Power*>&);
+    friend class CSystemLib_Singleton<CSystemLib_Power>;
     CSystemLib_Power();
     ~CSystemLib_Power() override;
-
-    static std::atomic<CSystemLib_Power*> m_instance;
 
     std::atomic<int> m_powerEventStatus{0};
     std::atomic<app_anim_handle_t> m_AppAnim{nullptr};

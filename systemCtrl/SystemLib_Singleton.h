@@ -1,10 +1,11 @@
 #ifndef SYSTEMLIB_SINGLETON_H
 #define SYSTEMLIB_SINGLETON_H
-// Lifetime of the adapter singletons against platform callbacks. A platform may call back at any
-// time on its own thread, also while the controller is tearing the adapters down. A callback
-// therefore never creates an adapter: it holds the shared lifetime lock for as long as it uses the
-// instance it found, and destroyInstance() withdraws the instance under the exclusive lock, so a
-// callback finds either no instance or a live one.
+// Singleton shape shared by the adapters (static m_instance, instance(), destroyInstance()), and
+// their lifetime against platform callbacks. A platform may call back at any time on its own
+// thread, also while the controller tears the adapters down. A callback therefore never creates
+// an adapter: it holds the shared lifetime lock for as long as it uses the instance it found
+// (callbackInstance()), and destroyInstance() withdraws the instance under the exclusive lock,
+// so a callback finds either no instance or a live one.
 #include <QReadWriteLock>
 #include <atomic>
 
@@ -14,32 +15,7 @@ inline QReadWriteLock& adapterLifetimeLock()
     return lock;
 }
 
-// Created on first use by the thread that asks (the GUI thread, from the controller's constructor).
-template <class T>
-T* adapterInstance(std::atomic<T*>& slot)
-{
-    if (T* existing = slot.load(std::memory_order_acquire))
-        return existing;
-    QWriteLocker locker(&adapterLifetimeLock());
-    if (!slot.load(std::memory_order_relaxed))
-        slot.store(new T, std::memory_order_release);
-    return slot.load(std::memory_order_relaxed);
-}
-
-// Withdrawn under the exclusive lock (waiting for callbacks in progress), deleted after it, so
-// that a destructor that detaches from a service never waits on a callback waiting on the lock.
-template <class T>
-void adapterDestroy(std::atomic<T*>& slot)
-{
-    T* doomed = nullptr;
-    {
-        QWriteLocker locker(&adapterLifetimeLock());
-        doomed = slot.exchange(nullptr, std::memory_order_acq_rel);
-    }
-    delete doomed;
-}
-
-// What a platform callback holds while it uses the adapter.
+// What a platform callback holds while it uses an adapter.
 template <class T>
 class CAdapterCallbackRef
 {
@@ -52,6 +28,44 @@ public:
 private:
     QReadLocker m_locker;
     T* m_adapter = nullptr;
+};
+
+// Base of each adapter T (T befriends it so that only it constructs and deletes T).
+template <class T>
+class CSystemLib_Singleton
+{
+public:
+    // Created on first use by the thread that asks (the GUI thread, in the controller's constructor).
+    static T* instance()
+    {
+        if (T* existing = m_instance.load(std::memory_order_acquire))
+            return existing;
+        QWriteLocker locker(&adapterLifetimeLock());
+        if (!m_instance.load(std::memory_order_relaxed))
+            m_instance.store(new T, std::memory_order_release);
+        return m_instance.load(std::memory_order_relaxed);
+    }
+
+    // Withdrawn under the exclusive lock (waiting for callbacks in progress) and deleted after it,
+    // so that a destructor detaching from a service never waits on a callback waiting on the lock.
+    static void destroyInstance()
+    {
+        T* doomed = nullptr;
+        {
+            QWriteLocker locker(&adapterLifetimeLock());
+            doomed = m_instance.exchange(nullptr, std::memory_order_acq_rel);
+        }
+        delete doomed;
+    }
+
+    // For platform callbacks: the live instance (or none) and the lock that keeps it alive.
+    static CAdapterCallbackRef<T> callbackInstance() { return CAdapterCallbackRef<T>(m_instance); }
+
+protected:
+    CSystemLib_Singleton() = default;
+    ~CSystemLib_Singleton() = default;
+
+    static inline std::atomic<T*> m_instance{nullptr};
 };
 
 #endif

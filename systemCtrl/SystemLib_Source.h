@@ -13,13 +13,10 @@ class QTimer;
 // (m_baseSource, m_changingSource, m_pre_interruptSource, m_bSourceChangingStatus) are guarded
 // by m_lock; the guard timer is operated only on the adapter's own thread, through its stop and
 // start signals. Platform calls and emissions are made outside the lock.
-class CSystemLib_Source : public QObject
+class CSystemLib_Source : public QObject, public CSystemLib_Singleton<CSystemLib_Source>
 {
     Q_OBJECT
 public:
-    static CSystemLib_Source* instance();
-    static void destroyInstance();
-    static CAdapterCallbackRef<CSystemLib_Source> callbackInstance();
 
     void registerCallBack();
     void reqSource(int srcid, int enable, int frontback);
@@ -86,15 +83,12 @@ private:
         int frontback = 0;
     };
 
-    friend CSystemLib_Source* adapterInstance<CSystemLib_Source>(std::atomic<CSystemLib_Source*>&);
-    friend void adapterDestroy<CSystemLib_Source>(std::atomic<CSystemLib_Source*>&);
+    friend class CSystemLib_Singleton<CSystemLib_Source>;
     CSystemLib_Source();
     ~CSystemLib_Source() override;
     SwitchRequest decideRequest(int srcid, int enable, int frontback);
     void carryOut(const SwitchRequest& request);
     void readCurrentSource();
-
-    static std::atomic<CSystemLib_Source*> m_instance;
 
     std::atomic<app_source_handle_t> m_appSource{nullptr};
     std::atomic<app_common_handle_t> m_lvdsCommonHandle{nullptr};
