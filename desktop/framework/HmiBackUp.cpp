@@ -1,0 +1,133 @@
+#include "HmiBackUp.h"
+
+#include "AtomicFile.h"
+#include "ConfigDocument.h"
+#include "FrameworkLog.h"
+
+#include <QDir>
+#include <QFile>
+
+struct _io_conf_inst {
+    QString path;          // empty when the name was refused: defaults only, never stored
+    ConfigDocument defaults;
+    ConfigDocument current; // the file as read and edited; the defaults when there is none
+    bool dirty = false;
+};
+
+// Settings files larger than this are not settings files.
+static const qint64 MaxSettingsFileSize = 1 << 20;
+
+static QString settingsDir()
+{
+    const QByteArray fromEnv = qgetenv("HMI_SETTINGS_DIR");
+    if (!fromEnv.isEmpty())
+        return QFile::decodeName(fromEnv);
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty())
+        return QFile::decodeName(xdg) + QStringLiteral("/hmi");
+    return QDir::homePath() + QStringLiteral("/.config/hmi");
+}
+
+// A bare file name: no folder part, nothing that leaves the settings folder.
+static bool bareFileName(const char* fileName)
+{
+    if (!fileName || !*fileName)
+        return false;
+    const QByteArray name(fileName);
+    return !name.contains('/') && name != "." && name != "..";
+}
+
+// Reads the stored file into *doc; false when there is none or it cannot serve (logged).
+static bool readStoredFile(const QString& path, ConfigDocument* doc)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcFramework, "settings file %s cannot be read (%s); using its defaults",
+                  qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    if (file.size() > MaxSettingsFileSize) {
+        qCWarning(lcFramework, "settings file %s is too large; using its defaults", qPrintable(path));
+        return false;
+    }
+    const QByteArray text = file.readAll();
+    QByteArray error;
+    if (file.error() != QFileDevice::NoError || !ConfigDocument::parse(text, doc, &error)) {
+        qCWarning(lcFramework, "settings file %s is corrupt (%s); using its defaults", qPrintable(path),
+                  error.isEmpty() ? qPrintable(file.errorString()) : error.constData());
+        return false;
+    }
+    return true;
+}
+
+int CHmiBackUp::openConfigFile(_io_conf_inst_t** inst, const char* fileName, const char* defaultContent)
+{
+    if (!inst)
+        return -1;
+    auto* handle = new _io_conf_inst;
+    *inst = handle;
+    QByteArray error;
+    if (defaultContent && !ConfigDocument::parse(QByteArray(defaultContent), &handle->defaults, &error))
+        qCWarning(lcFramework, "default text of %s is not a settings text (%s)", fileName ? fileName : "(null)",
+                  error.constData());
+    handle->current = handle->defaults;
+    if (!bareFileName(fileName)) {
+        qCWarning(lcFramework, "settings file name \"%s\" refused: not a bare file name",
+                  fileName ? fileName : "(null)");
+        return -1;
+    }
+    const QString dir = settingsDir();
+    if (!QDir().mkpath(dir))
+        qCWarning(lcFramework, "settings folder %s cannot be created", qPrintable(dir));
+    handle->path = dir + QLatin1Char('/') + QFile::decodeName(fileName);
+    readStoredFile(handle->path, &handle->current);
+    return 0;
+}
+
+int CHmiBackUp::getIntegerValue(_io_conf_inst_t* inst, const char* section, const char* key, int* value)
+{
+    if (!inst || !value || !ConfigDocument::validName(section, true) || !ConfigDocument::validName(key, false))
+        return -1;
+    QByteArray text;
+    // A key the stored file lacks still has the value of the default text.
+    if (!inst->current.value(section, key, &text) && !inst->defaults.value(section, key, &text))
+        return -1;
+    bool ok = false;
+    const int parsed = text.toInt(&ok, 10);
+    if (!ok) {
+        qCWarning(lcFramework, "settings %s: [%s] %s = \"%s\" is not an integer", qPrintable(inst->path), section,
+                  key, text.constData());
+        return -1;
+    }
+    *value = parsed;
+    return 0;
+}
+
+int CHmiBackUp::setIntegerValue(_io_conf_inst_t* inst, const char* section, const char* key, int value)
+{
+    if (!inst || !ConfigDocument::validName(section, true) || !ConfigDocument::validName(key, false)) {
+        qCWarning(lcFramework, "settings write refused: bad handle, section or key");
+        return -1;
+    }
+    inst->current.setValue(section, key, QByteArray::number(value));
+    inst->dirty = true;
+    return inst->path.isEmpty() ? -1 : 0;
+}
+
+int CHmiBackUp::ConfigFileRelease(_io_conf_inst_t* inst)
+{
+    if (!inst)
+        return -1;
+    int result = 0;
+    if (inst->dirty && !inst->path.isEmpty()) {
+        QString error;
+        if (!writeFileAtomically(inst->path, inst->current.text(), &error)) {
+            qCWarning(lcFramework, "settings file %s not stored: %s", qPrintable(inst->path), qPrintable(error));
+            result = -1;
+        }
+    }
+    delete inst;
+    return result;
+}

@@ -1,0 +1,131 @@
+#include "IpcServerThread.h"
+
+#include "FrameworkLog.h"
+#include "IPCService_Com.h"
+#include "IpcSocket.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+IpcServerThread::IpcServerThread(CIPCService_Com* service, int listenFd, const QByteArray& socketPath)
+    : m_service(service), m_listenFd(listenFd), m_socketPath(socketPath)
+{
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        qCWarning(lcFramework, "IPC server: no wake-up pipe; stopping will wait for the next frame");
+}
+
+IpcServerThread::~IpcServerThread()
+{
+    stop();
+}
+
+void IpcServerThread::stop()
+{
+    if (isRunning()) {
+        if (m_wakePipe[1] >= 0) {
+            const char byte = 0;
+            while (::write(m_wakePipe[1], &byte, 1) < 0 && errno == EINTR) {
+            }
+        }
+        wait();
+    }
+    for (const Peer& peer : qAsConst(m_peers))
+        ::close(peer.fd);
+    m_peers.clear();
+    for (int& fd : m_wakePipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        ::unlink(m_socketPath.constData());
+        m_listenFd = -1;
+    }
+}
+
+void IpcServerThread::run()
+{
+    for (;;) {
+        QVector<pollfd> fds;
+        fds.append({m_wakePipe[0], POLLIN, 0});
+        fds.append({m_listenFd, POLLIN, 0});
+        for (const Peer& peer : qAsConst(m_peers))
+            fds.append({peer.fd, POLLIN, 0});
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            qCWarning(lcFramework, "IPC server: poll failed; server ends");
+            return;
+        }
+        if (fds[0].revents)
+            return;
+        // Peers first, in the order they came, then new ones: m_peers[i] is fds[i + 2].
+        QVector<Peer> open;
+        for (int i = 0; i < m_peers.size(); ++i) {
+            if (fds[i + 2].revents && !readPeer(m_peers[i]))
+                ::close(m_peers[i].fd);
+            else
+                open.append(m_peers[i]);
+        }
+        m_peers.swap(open);
+        if (fds[1].revents & POLLIN)
+            acceptPeers();
+    }
+}
+
+void IpcServerThread::acceptPeers()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        ucred cred;
+        socklen_t size = sizeof cred;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0
+            || (cred.uid != getuid() && cred.uid != 0)) {
+            qCWarning(lcFramework, "IPC server %s: peer of another user refused", m_socketPath.constData());
+            ::close(fd);
+            continue;
+        }
+        if (m_peers.size() >= MaxPeers) {
+            qCWarning(lcFramework, "IPC server %s: more than %d peers; one refused", m_socketPath.constData(), MaxPeers);
+            ::close(fd);
+            continue;
+        }
+        Peer peer;
+        peer.fd = fd;
+        m_peers.append(peer);
+    }
+}
+
+bool IpcServerThread::readPeer(Peer& peer)
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(peer.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0)
+            return false;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        peer.buffer.append(chunk, int(n));
+        while (peer.buffer.size() >= 16) {
+            const IpcFrameHeader header = IpcSocket::decodeHeader(peer.buffer.constData());
+            if (header.payloadLength < 0 || header.payloadLength > HMI_IPC_MAX_PAYLOAD) {
+                qCWarning(lcFramework, "IPC server %s: frame of %d bytes refused; peer closed",
+                          m_socketPath.constData(), header.payloadLength);
+                return false;
+            }
+            if (peer.buffer.size() < 16 + header.payloadLength)
+                break;
+            m_service->deliverFrame(header, header.payloadLength > 0 ? peer.buffer.data() + 16 : nullptr);
+            peer.buffer.remove(0, 16 + header.payloadLength);
+        }
+    }
+}
