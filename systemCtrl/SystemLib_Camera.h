@@ -28,4 +28,7 @@ private:
     std::atomic<app_v4l_handle_t> m_v4lHandle{nullptr};
 };
 
+// Plain C callback registered with the V4L service.
+extern "C" void camera_v4l_callback(unsigned short event, unsigned char status, void* user);
+
 #endif

@@ -79,8 +79,8 @@ private:
     friend class CSystemLib_Singleton<CSystemLib_HdKey>;
     CSystemLib_HdKey();
     ~CSystemLib_HdKey() override;
-    app_common_handle_t commonHandle() const;
-    bool reportMissingHandle(const char* operation) const;
+    // The common-service handle; when there is none, the operation's error-log line is written.
+    app_common_handle_t handleOrReport(const char* operation) const;
 
     std::atomic<app_common_handle_t> m_AppCommon{nullptr};
     core_rpc_handle_t m_rpc_info = nullptr;
@@ -94,5 +94,20 @@ private:
     std::atomic<bool> m_languageSentToCan{false};
     mutable QMutex m_gpsLock;
 };
+
+// Plain C callbacks registered with the common service, one per callback kind.
+extern "C" {
+void hmi_press_call_back(app_key_press_t key, void* user_data);
+void hmi_rorate_call_back(app_key_rotate_t rotate, void* user_data);
+void hmi_high_temperature_call_back(app_comm_waring_t warning, void* user_data);
+void hmi_check_power_call_back(app_comm_power_check_callback_t check, void* user_data);
+void hmi_outside_temperature_call_back(double temperature, void* user_data);
+void hmi_psleep_out_call_back(void* user_data);
+void hmi_power_ign_off_call_back(void* user_data);
+void hmi_get_wlc_relevance_information_call_back(app_com_wlc_st_sysinfo_sts_t state, void* user_data);
+void hmi_get_lLatlLon_relevance_information_call_back(app_comm_gps_date_position_t* position, void* user_data);
+void hmi_app_common_car_r_status_call_back(app_com_back_car_r_status_t status, void* user_data);
+void hmi_app_common_abox_mute_call_back(app_com_abox_mute_t info, void* user_data);
+}
 
 #endif

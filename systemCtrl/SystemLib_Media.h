@@ -44,4 +44,7 @@ private:
 
 };
 
+// Plain C callback registered with the sound service.
+extern "C" void sound_hmi_call_back(snd_response_t response, snd_result_t result);
+
 #endif

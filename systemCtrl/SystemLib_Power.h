@@ -52,4 +52,16 @@ private:
     std::atomic<bool> m_appAnimWarningEnd{false};
 };
 
+// Plain C callbacks registered with the process/power and animation services.
+// AA_restart_call_back is offered for a service that reports a phone-projection restart; none
+// registers it yet.
+extern "C" {
+void power_call_back(int power_on);
+void stdby_call_back(void);
+void mh_restart_call_back(void);
+void AA_restart_call_back(void);
+void appAnimEndCallBack(void* data);
+void appAnimWarningEndCallBack(void* data);
+}
+
 #endif

@@ -8,6 +8,7 @@
 // so a callback finds either no instance or a live one.
 #include <QReadWriteLock>
 #include <atomic>
+#include <utility>
 
 inline QReadWriteLock& adapterLifetimeLock()
 {
@@ -60,6 +61,17 @@ public:
 
     // For platform callbacks: the live instance (or none) and the lock that keeps it alive.
     static CAdapterCallbackRef<T> callbackInstance() { return CAdapterCallbackRef<T>(m_instance); }
+
+    // A platform callback handing its values to one member; false when there is no instance.
+    template <class... Params, class... Args>
+    static bool forwardCallback(void (T::*member)(Params...), Args&&... args)
+    {
+        auto adapter = callbackInstance();
+        if (!adapter)
+            return false;
+        (adapter.operator->()->*member)(std::forward<Args>(args)...);
+        return true;
+    }
 
 protected:
     CSystemLib_Singleton() = default;

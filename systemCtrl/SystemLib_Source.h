@@ -89,6 +89,8 @@ private:
     SwitchRequest decideRequest(int srcid, int enable, int frontback);
     void carryOut(const SwitchRequest& request);
     void readCurrentSource();
+    void requestMix(const char* operation, const char* serviceCall, int (*request)(app_source_handle_t, int),
+                    std::atomic<bool>& flag, bool mixOn);
 
     std::atomic<app_source_handle_t> m_appSource{nullptr};
     std::atomic<app_common_handle_t> m_lvdsCommonHandle{nullptr};
@@ -104,5 +106,14 @@ private:
     QTimer* m_sourceTimer = nullptr;
     mutable QMutex m_lock;
 };
+
+// Plain C callbacks registered with the source and common services.
+extern "C" {
+void source_call_back(source_option_t result, source_specific_t source, source_enable_t start_end);
+void source_call_back_for_navi_mix(int mix_status);
+void source_call_back_for_carplay_navi_mix(int mix_status);
+void source_call_back_for_androidauto_navi_mix(int mix_status);
+void appComm_callback_for_lvds_status(int status, void* userData);
+}
 
 #endif
