@@ -40,7 +40,8 @@
 
 /* Work pool / arena: a bump allocator with a first-fit free list. Every block has an
  * 8-byte header {free flag, size incl. header}; blocks are taken whole, never split,
- * never merged. Sizes are rounded up to 8 bytes. */
+ * never merged; a freed block at the bump top folds back into it, so scratch that is
+ * freed in reverse order leaves no fragments. Sizes are rounded up to 8 bytes. */
 typedef struct hwr_pool {
     uint8_t *base;    /* first block header */
     int32_t size;     /* bytes available from base */

@@ -118,6 +118,9 @@ void hwr_pool_free(hwr_pool_t *pool, void *block)
     if (!h->free) {
         h->free = 1;
         pool->in_use -= h->size;
+        /* the topmost block folds back into the bump top, so that scratch freed in
+         * reverse order leaves no fragments behind */
+        if (p - 8 + h->size == pool->base + pool->top) pool->top -= h->size;
     }
 }
 

@@ -1,0 +1,795 @@
+/* Character classifier: option words, model loading into the classifier area, the
+ * main stage (layouts 3 and 4, Gaussian selection, normaliser), HMM rescoring,
+ * fusion, pruning, plausibility rules, hidden trigger, adaptation memory. */
+#include <string.h>
+#include "hwr_classifier.h"
+#include "hwr_rules.h"
+#include "hwr_tables.h"
+
+_Static_assert(sizeof(hwr_cls_t) <= HWR_CLS_ARENA_OFFSET, "classifier head must end before its arena");
+_Static_assert(sizeof(hwr_clsmgr_t) <= HWR_SIZE_CLSMGR, "classifier manager too large");
+
+#define REJECT (-100000000)
+#define SCORE_MIN (-1000000000LL)
+#define SCORE_MAX (1000000000LL)
+
+static const int32_t kInputDim[HWR_SLOTS] = { HWR_FEAT_DIM, HWR_HMM_DIM, HWR_GEO_DIM, HWR_FEAT_DIM };
+
+hwr_cls_t *hwr_classifier(uint8_t *inst)
+{
+    hwr_clsmgr_t *mgr = (hwr_clsmgr_t *)(inst + HWR_OFF_CLSMGR);
+    return (hwr_cls_t *)mgr->area;
+}
+
+static int32_t clamp32(int64_t v)
+{
+    return v < SCORE_MIN ? (int32_t)SCORE_MIN : v > SCORE_MAX ? (int32_t)SCORE_MAX : (int32_t)v;
+}
+
+int32_t hwr_logadd(int32_t a, int32_t b)
+{
+    int64_t d = (int64_t)a - b;
+    if (d < 0) d = -d;
+    int32_t m = a > b ? a : b;
+    int64_t i = d >> 3;
+    return i <= 4095 ? clamp32((int64_t)m + hwr_tab_logadd[i]) : m;
+}
+
+int32_t hwr_logadd4(int32_t a, int32_t b)
+{
+    int64_t d = (int64_t)a - b;
+    if (d < 0) d = -d;
+    int32_t m = a > b ? a : b;
+    int64_t i = d / 4;
+    return i <= 4095 ? clamp32((int64_t)m + hwr_tab_logadd4[i]) : m;
+}
+
+/* ---- set-up and loading ---- */
+
+static void reset_options(hwr_cls_t *cls)
+{
+    cls->range = 0x80000200u;
+    cls->options = 1u;
+    cls->limit = 50u;
+    memset(&cls->trigger, 0, sizeof cls->trigger);
+}
+
+void hwr_cls_init(hwr_cls_t *cls)
+{
+    hwr_clsmgr_t *mgr = (hwr_clsmgr_t *)((uint8_t *)cls - offsetof(hwr_clsmgr_t, area));
+    memset(mgr->area, 0, HWR_CLS_AREA_SIZE);
+    mgr->areaSize = HWR_CLS_AREA_SIZE;
+    mgr->clsOffset = 0;
+    hwr_pool_init(&cls->arena, mgr->area + HWR_CLS_ARENA_OFFSET, HWR_CLS_AREA_SIZE - HWR_CLS_ARENA_OFFSET, 0);
+    cls->piece = (hwr_pt16_t *)hwr_pool_alloc(&cls->arena, HWR_PIECE_MAX * 4);
+    cls->feat = (int16_t *)hwr_pool_alloc(&cls->arena, HWR_FEAT_DIM * 2);
+    cls->frames = (int16_t *)hwr_pool_alloc(&cls->arena, HWR_HMM_MAX_FRAMES * HWR_HMM_DIM * 2);
+    for (int s = 0; s < HWR_SLOTS; s++) cls->adaptBlock[s] = -1;
+    reset_options(cls);
+}
+
+static int slot_of(const char *name, int32_t n)
+{
+    static const char *names[HWR_SLOTS] = { "gmm", "hmm", "geo", "qik" };
+    if (n < 3) return -1;
+    for (int s = 0; s < HWR_SLOTS; s++)
+        if (memcmp(name, names[s], 3) == 0) return s;
+    return -1;
+}
+
+int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int32_t pos, int32_t len)
+{
+    hwr_cls_init(cls);
+    int32_t end = (len < 0 || pos < 0 || pos > size || len > size - pos) ? size : pos + len;
+    int32_t p = pos < 0 ? end : pos;
+    while (p < end) {
+        int32_t q = p;
+        while (q < end && image[q] != 0x0A) q++;
+        if (q >= end) break;
+        int slot = slot_of((const char *)image + p, q - p);
+        int32_t after = q + 1;
+        if (end - after < 4) break;
+        int32_t lenField = hwr_rd32(image + after);
+        int32_t rec = after + 4;
+        int lenFits = lenField >= 0 && lenField <= end - rec;
+        if (slot < 0) { /* no slot for this name: pass it over by its length */
+            if (!lenFits) break;
+            p = rec + lenField;
+            continue;
+        }
+        hwr_model_t *m = cls->slot[slot];
+        if (!m) m = (hwr_model_t *)hwr_pool_alloc(&cls->arena, (int32_t)sizeof(hwr_model_t));
+        if (!m) break;
+        cls->slot[slot] = NULL;
+        int32_t used = hwr_model_parse(m, image, end, rec);
+        if (used > 0) {
+            int32_t in = m->transform ? m->ydim : m->vecSize;
+            if (in == kInputDim[slot]) cls->slot[slot] = m;
+            p = rec + used;
+        } else if (used == 0) {
+            p = rec; /* unknown layout version: moves on past the header */
+        } else { /* does not fit: skip it by its length, or give up on the payload */
+            if (!lenFits) break;
+            p = rec + lenField;
+        }
+    }
+    int loaded = 0;
+    for (int s = 0; s < HWR_SLOTS; s++) loaded += cls->slot[s] != NULL;
+    reset_options(cls);
+    return loaded;
+}
+
+void hwr_cls_detach(hwr_cls_t *cls)
+{
+    for (int s = 0; s < HWR_SLOTS; s++) {
+        cls->slot[s] = NULL;
+        cls->adaptBlock[s] = -1;
+    }
+    cls->adapt = NULL;
+}
+
+const hwr_model_t *hwr_cls_model(const hwr_cls_t *cls, int slot)
+{
+    return slot >= 0 && slot < HWR_SLOTS ? cls->slot[slot] : NULL;
+}
+
+int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value)
+{
+    uint32_t sel = (value >> 24) & 0xFu, v = value & ~0x0F000000u;
+    switch (sel) {
+    case HWR_OPT_RANGE: cls->range = v; return 0;
+    case HWR_OPT_OPTIONS: cls->options = v; return 0;
+    case HWR_OPT_LIMIT: cls->limit = v; return 0;
+    default: return -1;
+    }
+}
+
+int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size)
+{
+    hwr_cls_t *cls = hwr_classifier(inst);
+    hwr_dict_t *dict = hwr_dictionary(inst);
+    int payloads = 0;
+    if (!image || size <= 0) return 0;
+    int32_t p = 0;
+    while (size - p > 0) {
+        int32_t ds, dl;
+        int kind = hwr_section_read(image, size, p, &ds, &dl);
+        if (kind == HWR_SEC_STOP) break;
+        if (kind == HWR_SEC_MODEL) {
+            hwr_cls_load_models(cls, image, size, ds, dl);
+            hwr_cls_set_option(cls, 0x81000200u);
+            hwr_cls_set_option(cls, 0x02000001u);
+            hwr_cls_set_option(cls, 0x0300000Au);
+            payloads++;
+        } else if (kind == HWR_SEC_LM) {
+            hwr_lm_load(dict, image, size, ds, dl);
+        }
+        if (ds + dl <= p) break; /* never stands still */
+        p = ds + dl;
+    }
+    return payloads;
+}
+
+/* ---- scoring ---- */
+
+/* Partial score of sub-vector prototype p on stream s for vector x. */
+static int32_t partial(const hwr_model_t *m, const int32_t *x, int32_t p, int32_t s)
+{
+    int32_t d0 = s * m->subVecDim;
+    const uint8_t *mu = m->proto + ((int64_t)p * m->protoDim + d0) * 2;
+    int64_t sum = 0;
+    if (m->version == 4) {
+        const uint8_t *w = m->weight + ((int64_t)p * m->protoDim + d0) * 2;
+        for (int32_t d = 0; d < m->subVecDim; d++) {
+            int64_t diff = (int64_t)x[d0 + d] - hwr_rd16(mu + 2 * d);
+            sum += (int64_t)hwr_rdu16(w + 2 * d) * diff * diff;
+        }
+        sum += hwr_rd32(m->pconst + ((int64_t)p * m->streamNum + s) * 4);
+        return clamp32(-sum / 2);
+    }
+    for (int32_t d = 0; d < m->subVecDim; d++) {
+        int64_t diff = (int64_t)x[d0 + d] - hwr_rd16(mu + 2 * d);
+        sum += diff * diff;
+    }
+    return clamp32((-(int64_t)m->B - (int64_t)m->A * sum) / 2);
+}
+
+/* Per-frame context: the vector, and the partial table when it could be built. */
+typedef struct frame_ctx {
+    const hwr_model_t *m;
+    const int32_t *x;  /* frames * vecSize values */
+    int32_t frames;
+    const int32_t *T;  /* numSDPdf * streamNum, frame 0 only, or NULL */
+} frame_ctx_t;
+
+static int64_t pdf_score(const frame_ctx_t *fc, int32_t pdf, int32_t frame)
+{
+    const hwr_model_t *m = fc->m;
+    const uint8_t *idx = m->pdfIndex + (int64_t)pdf * m->streamNum;
+    int64_t sum = 0;
+    if (fc->T && frame == 0) {
+        for (int32_t s = 0; s < m->streamNum; s++) sum += fc->T[idx[s] * m->streamNum + s];
+    } else {
+        const int32_t *x = fc->x + (int64_t)frame * m->vecSize;
+        for (int32_t s = 0; s < m->streamNum; s++) sum += partial(m, x, idx[s], s);
+    }
+    return sum;
+}
+
+/* Builds the model input: transform, or the raw values widened. */
+static void model_input(const hwr_model_t *m, const int16_t *in, int32_t *out)
+{
+    if (!m->transform) {
+        for (int32_t k = 0; k < m->vecSize; k++) out[k] = in[k];
+        return;
+    }
+    int32_t sh = m->tshift - m->featShift;
+    if (sh < 0) sh = 0;
+    if (sh > 31) sh = 31;
+    for (int32_t k = 0; k < m->xdim; k++) {
+        const uint8_t *row = m->matrix + (int64_t)k * m->ydim * 2;
+        int64_t acc = 0;
+        for (int32_t l = 0; l < m->ydim; l++) acc += (int64_t)hwr_rd16(row + 2 * l) * in[l];
+        acc >>= sh;
+        out[k] = acc > 32767 ? 32767 : acc < -32768 ? -32768 : (int32_t)acc;
+    }
+}
+
+/* HMM alignment of one class over the frames; REJECT when it cannot align.
+ * a and b are two score rows of 4096 entries; the per-state table comes from the arena. */
+static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, int32_t *a, int32_t *b)
+{
+    const hwr_model_t *m = fc->m;
+    int32_t mp = hwr_class_modpos(m, cls), nh = hwr_class_numhmm(m, cls);
+    int32_t st = 0;
+    for (int32_t k = 0; k < nh; k++) st += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
+    int32_t S = st + 1, F = fc->frames;
+    if (st <= 0 || st > 4096 || F < S / 2 || F >= 2 * S) return REJECT;
+    int32_t *info = (int32_t *)hwr_pool_alloc(ar, st * 3 * 4); /* pdf, mixtures, transition record */
+    if (!info) return REJECT;
+    for (int32_t k = 0, s = 0; k < nh; k++) {
+        const uint8_t *h = m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC;
+        int32_t mix = hwr_rd16(h), ns = hwr_rd16(h + 2), tr = hwr_rd32(h + 4), pdf = hwr_rd32(h + 8);
+        for (int32_t j = 0; j < ns; j++, s++) {
+            info[3 * s] = pdf + j * mix;
+            info[3 * s + 1] = mix;
+            info[3 * s + 2] = tr + j;
+        }
+    }
+#define TREC(s) (m->trans + info[3 * (s) + 2] * HWR_TRANS_REC)
+    for (int32_t t = 0; t < F; t++) {
+        int32_t left = F - 1 - t;
+        for (int32_t s = 0; s < st; s++) {
+            int64_t best = SCORE_MIN;
+            if (t == 0) {
+                if (s == 0) best = 0;
+            } else {
+                if (a[s] > SCORE_MIN) best = (int64_t)a[s] - hwr_rd32(TREC(s) + 4);
+                if (s >= 1 && a[s - 1] > SCORE_MIN) {
+                    int64_t v = (int64_t)a[s - 1] - hwr_rd32(TREC(s - 1) + 8);
+                    if (v > best) best = v;
+                }
+                if (s >= 2 && a[s - 2] > SCORE_MIN && hwr_rd32(TREC(s - 2)) == 3) {
+                    int64_t v = (int64_t)a[s - 2] - hwr_rd32(TREC(s - 2) + 12);
+                    if (v > best) best = v;
+                }
+            }
+            /* states that cannot reach the last state in the frames left drop out */
+            if (best > SCORE_MIN && (st - 1 - s + 1) / 2 > left) best = SCORE_MIN;
+            if (best > SCORE_MIN) {
+                int64_t e = INT64_MIN;
+                for (int32_t k = 0; k < info[3 * s + 1]; k++) {
+                    int64_t v = pdf_score(fc, info[3 * s] + k, t);
+                    if (v > e) e = v;
+                }
+                best += e;
+                if (best <= SCORE_MIN) best = SCORE_MIN + 1;
+            }
+            b[s] = best <= SCORE_MIN ? (int32_t)SCORE_MIN : clamp32(best);
+        }
+        memcpy(a, b, (size_t)st * 4);
+    }
+    int64_t fin = SCORE_MIN;
+    if (a[st - 1] > SCORE_MIN) fin = (int64_t)a[st - 1] - hwr_rd32(TREC(st - 1) + 8);
+    if (st >= 2 && a[st - 2] > SCORE_MIN && hwr_rd32(TREC(st - 2)) == 3) {
+        int64_t v = (int64_t)a[st - 2] - hwr_rd32(TREC(st - 2) + 12);
+        if (v > fin) fin = v;
+    }
+#undef TREC
+    hwr_pool_free(ar, info);
+    if (fin < -99999999) return REJECT;
+    return clamp32(fin);
+}
+
+/* ---- N-best list (best distance per code, capacity N) ---- */
+
+typedef struct nbest {
+    cand_t *e;
+    int32_t n, cap, worst; /* worst: index of the largest distance when full */
+} nbest_t;
+
+static void nb_insert(nbest_t *nb, int32_t dist, uint32_t code, int32_t index)
+{
+    if (nb->n == nb->cap && dist >= nb->e[nb->worst].dist) return;
+    for (int32_t i = 0; i < nb->n; i++)
+        if (nb->e[i].code == code) {
+            if (dist < nb->e[i].dist) {
+                nb->e[i].dist = dist;
+                nb->e[i].index = index;
+            } else return;
+            goto rescan;
+        }
+    if (nb->n < nb->cap) {
+        nb->e[nb->n].dist = dist;
+        nb->e[nb->n].code = code;
+        nb->e[nb->n].index = index;
+        nb->n++;
+    } else {
+        nb->e[nb->worst].dist = dist;
+        nb->e[nb->worst].code = code;
+        nb->e[nb->worst].index = index;
+    }
+rescan:
+    if (nb->n == nb->cap) {
+        int32_t w = 0;
+        for (int32_t i = 1; i < nb->n; i++)
+            if (nb->e[i].dist > nb->e[w].dist) w = i;
+        nb->worst = w;
+    }
+}
+
+/* stable insertion sorts */
+static void sort_by_dist(cand_t *e, int32_t n)
+{
+    for (int32_t i = 1; i < n; i++) {
+        cand_t v = e[i];
+        int32_t j = i - 1;
+        while (j >= 0 && e[j].dist > v.dist) {
+            e[j + 1] = e[j];
+            j--;
+        }
+        e[j + 1] = v;
+    }
+}
+
+static int32_t normaliser(const cand_t *e, int32_t n, int32_t f)
+{
+    /* the three smallest distances */
+    int32_t d[3] = { 0, 0, 0 }, k = 0;
+    int32_t used[3] = { -1, -1, -1 };
+    for (; k < 3 && k < n; k++) {
+        int32_t bi = -1;
+        for (int32_t i = 0; i < n; i++) {
+            if (i == used[0] || i == used[1] || i == used[2]) continue;
+            if (bi < 0 || e[i].dist < e[bi].dist) bi = i;
+        }
+        used[k] = bi;
+        d[k] = e[bi].dist;
+    }
+    if (k == 0 || f <= 0) return 0;
+    int32_t acc = clamp32(-(int64_t)d[0] * f);
+    for (int32_t i = 1; i < k; i++) acc = hwr_logadd4(acc, clamp32(-(int64_t)d[i] * f));
+    return (int32_t)(-(int64_t)acc / f);
+}
+
+/* ---- adaptation memory ---- */
+
+static int loaded_models(const hwr_cls_t *cls)
+{
+    int n = 0;
+    for (int s = 0; s < HWR_SLOTS; s++) n += cls->slot[s] != NULL;
+    return n;
+}
+
+int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size)
+{
+    cls->adapt = NULL;
+    for (int s = 0; s < HWR_SLOTS; s++) cls->adaptBlock[s] = -1;
+    if (!buffer) return 0;
+    int n = loaded_models(cls);
+    if (size < 4 || (int64_t)size < 4 + (int64_t)HWR_ADAPT_BLOCK * n) return -1;
+    uint8_t *b = (uint8_t *)buffer;
+    int init = hwr_rd32(b) != HWR_ADAPT_TAG;
+    if (init) {
+        uint32_t tag = HWR_ADAPT_TAG;
+        for (int i = 0; i < 4; i++) b[i] = (uint8_t)(tag >> (8 * i));
+    }
+    int k = 0;
+    for (int s = 0; s < HWR_SLOTS; s++) {
+        if (!cls->slot[s]) continue;
+        uint8_t *blk = b + 4 + HWR_ADAPT_BLOCK * k;
+        if (init) {
+            memset(blk, 0, 8);
+            for (int i = 0; i < HWR_ADAPT_SAMPLES; i++) memset(blk + 8 + 12 * i + 4, 0, 8);
+        } else {
+            int32_t cnt = hwr_rd32(blk + 4);
+            if (cnt < 0 || cnt > HWR_ADAPT_SAMPLES) { /* corrupt count: keep what fits */
+                cnt = cnt < 0 ? 0 : HWR_ADAPT_SAMPLES;
+                memcpy(blk + 4, &cnt, 4);
+            }
+        }
+        cls->adaptBlock[s] = k++;
+    }
+    cls->adapt = b + 4;
+    return 0;
+}
+
+static uint8_t *adapt_block(hwr_cls_t *cls, int slot)
+{
+    if (!cls->adapt || cls->adaptBlock[slot] < 0) return NULL;
+    return cls->adapt + HWR_ADAPT_BLOCK * cls->adaptBlock[slot];
+}
+
+/* Learnt samples may lower a shortlist candidate's distance. */
+static void apply_samples(hwr_cls_t *cls, const hwr_model_t *m, const frame_ctx_t *fc, cand_t *e, int32_t n)
+{
+    uint8_t *blk = adapt_block(cls, HWR_SLOT_GMM);
+    if (!blk) return;
+    int32_t cnt = hwr_rd32(blk + 4);
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    for (int32_t i = 0; i < cnt && i < HWR_ADAPT_SAMPLES; i++) {
+        const uint8_t *se = blk + 8 + 12 * i;
+        uint32_t mask = (uint32_t)hwr_rd32(se), code = hwr_rdu32(se + 4);
+        int32_t len = hwr_rd16(se + 8);
+        if (!(mask & r) || len < 1 || (int64_t)len * m->streamNum > HWR_ADAPT_VEC) continue;
+        const uint8_t *vec = blk + 2408 + HWR_ADAPT_VEC * i;
+        int64_t sum = 0;
+        int ok = 1;
+        for (int32_t s = 0; s < m->streamNum; s++) {
+            int32_t p = vec[s];
+            if (p >= m->numSDPdf) { ok = 0; break; }
+            sum += fc->T ? fc->T[p * m->streamNum + s] : partial(m, fc->x, p, s);
+        }
+        if (!ok) continue;
+        int32_t dist = clamp32(-sum);
+        for (int32_t k = 0; k < n; k++)
+            if (e[k].code == code && dist < e[k].dist) {
+                e[k].dist = dist;
+                e[k].index = m->numLex + i;
+            }
+    }
+}
+
+/* ---- the classification ---- */
+
+static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, int32_t N, frame_ctx_t *fc)
+{
+    nbest_t nb = { list, 0, N, 0 };
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    uint8_t *marked = NULL;
+    int32_t *cscore = NULL, *corder = NULL;
+    if (m->gsFlag) {
+        int32_t C = m->gsClustNum;
+        cscore = (int32_t *)hwr_pool_alloc(&cls->arena, C * 8);
+        marked = (uint8_t *)hwr_pool_alloc(&cls->arena, C);
+        if (cscore && marked) {
+            corder = cscore + C;
+            for (int32_t c = 0; c < C; c++) {
+                int64_t sum = 0;
+                for (int32_t s = 0; s < m->streamNum; s++) {
+                    int32_t p = m->gsIndex[c * m->streamNum + s];
+                    sum += fc->T ? fc->T[p * m->streamNum + s] : partial(m, fc->x, p, s);
+                }
+                cscore[c] = clamp32(-sum);
+                corder[c] = c;
+                marked[c] = 0;
+            }
+            /* order clusters by ascending distance (insertion into a sorted run) */
+            for (int32_t i = 1; i < C; i++) {
+                int32_t v = corder[i], j = i - 1;
+                while (j >= 0 && cscore[corder[j]] > cscore[v]) {
+                    corder[j + 1] = corder[j];
+                    j--;
+                }
+                corder[j + 1] = v;
+            }
+            int64_t pop = 0;
+            for (int32_t i = 0; i < C && pop < m->gsLimit; i++) {
+                marked[corder[i]] = 1;
+                pop += hwr_rd32(m->gsPopulation + 4 * corder[i]);
+            }
+        } else {
+            hwr_pool_free(&cls->arena, marked);
+            hwr_pool_free(&cls->arena, cscore);
+            marked = NULL;
+            cscore = NULL;
+        }
+    }
+    int32_t *a = NULL, *b = NULL;
+    if (m->version == 4) {
+        a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+        b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    }
+    for (int32_t c = 0; c < m->numLex; c++) {
+        if (!((uint32_t)hwr_class_mask(m, c) & r)) continue;
+        int64_t best = REJECT;
+        if (m->version == 3) {
+            int32_t mp = hwr_class_modpos(m, c);
+            int32_t hi = hwr_rdu16(m->groupPos + 2 * mp), lo = mp > 0 ? hwr_rdu16(m->groupPos + 2 * (mp - 1)) : 0;
+            for (int32_t k = lo; k < hi; k++) {
+                if (marked && !marked[hwr_rd32(m->gsClusterId + 4 * k)]) continue;
+                int64_t v = pdf_score(fc, k, 0);
+                if (v > best) best = v;
+            }
+        } else if (a && b) {
+            best = align_class(&cls->arena, fc, c, a, b);
+        }
+        int32_t dist = best <= REJECT ? HWR_DIST_MAX : clamp32(-best);
+        nb_insert(&nb, dist, hwr_class_code(m, c), c);
+    }
+    hwr_pool_free(&cls->arena, b);
+    hwr_pool_free(&cls->arena, a);
+    hwr_pool_free(&cls->arena, marked);
+    hwr_pool_free(&cls->arena, cscore);
+    return nb.n;
+}
+
+/* HMM distances of the shortlist codes (list order); returns 0, or -1 if no memory. */
+static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, int32_t n, int32_t *hdist)
+{
+    int32_t F = cls->frameCount;
+    int32_t *x = (int32_t *)hwr_pool_alloc(&cls->arena, (F > 0 ? F : 1) * hm->vecSize * 4);
+    int32_t *a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    int32_t *b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    if (!x || !a || !b) {
+        hwr_pool_free(&cls->arena, b);
+        hwr_pool_free(&cls->arena, a);
+        hwr_pool_free(&cls->arena, x);
+        return -1;
+    }
+    for (int32_t f = 0; f < F; f++) model_input(hm, cls->frames + 4 * f, x + f * hm->vecSize);
+    frame_ctx_t fc = { hm, x, F, NULL };
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    int32_t sequences = 0, states = 0, last = HWR_DIST_MAX;
+    for (int32_t i = 0; i < n; i++) {
+        if (sequences >= 256 || states >= 4096) {
+            hdist[i] = last;
+            continue;
+        }
+        int64_t best = REJECT;
+        int found = 0;
+        for (int pass = 0; pass < 2 && !found; pass++) {
+            uint32_t code = pass == 0 ? list[i].code : 0xFFFFu;
+            for (int32_t c = 0; c < hm->numLex; c++) {
+                if (hwr_class_code(hm, c) != code) continue;
+                if (pass == 0 && !((uint32_t)hwr_class_mask(hm, c) & r)) continue;
+                found = 1;
+                sequences++;
+                int32_t mp = hwr_class_modpos(hm, c), nh = hwr_class_numhmm(hm, c);
+                for (int32_t k = 0; k < nh; k++)
+                    states += hwr_rd16(hm->hmm + hwr_rdu16(hm->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
+                int32_t v = F > 0 ? align_class(&cls->arena, &fc, c, a, b) : REJECT;
+                if (v > best) best = v;
+            }
+        }
+        if (best < -49999999) hdist[i] = clamp32(-best);
+        else hdist[i] = (int32_t)(-best / (F > 0 ? F : 1) / HWR_HMM_DIM);
+        last = hdist[i];
+    }
+    hwr_pool_free(&cls->arena, b);
+    hwr_pool_free(&cls->arena, a);
+    hwr_pool_free(&cls->arena, x);
+    return 0;
+}
+
+static int32_t fuse(const hwr_cls_t *cls, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l)
+{
+    if (cls->options & 0x1000u) {
+        uint64_t ta = 2 * (uint64_t)a * (uint64_t)l, tb = 2 * (uint64_t)b * (uint64_t)(128 - l);
+        if ((ta && (uint64_t)g >= 0x7FFFFFFFu / ta) || (tb && (uint64_t)h >= 0x7FFFFFFFu / tb)) return 0x3FFFFFFF;
+        return clamp32(((a * l * g + b * (128 - l) * h) / 128 * 2) / 23);
+    }
+    return clamp32((a * g + b * h) / 23);
+}
+
+/* Steps 1-9 into list; returns the candidate count. Scratch is freed in reverse order
+ * so that the arena folds back to where it was. */
+static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_model_t *hm, cand_t *list,
+                             int32_t want)
+{
+    int32_t n = 0;
+    hwr_pool_t *ar = &cls->arena;
+    int32_t *x = (int32_t *)hwr_pool_alloc(ar, m->vecSize * 4);
+    int32_t *hd = (int32_t *)hwr_pool_alloc(ar, HWR_SHORTLIST * 4);
+    int32_t *T = NULL;
+    if (x && hd && (int64_t)m->numSDPdf * m->streamNum * 4 <= ar->size)
+        T = (int32_t *)hwr_pool_alloc(ar, m->numSDPdf * m->streamNum * 4);
+    if (!x || !hd) goto out;
+    model_input(m, cls->feat, x);
+    if (T) /* without room for the table the partial scores are computed on demand */
+        for (int32_t p = 0; p < m->numSDPdf; p++)
+            for (int32_t s = 0; s < m->streamNum; s++) T[p * m->streamNum + s] = partial(m, x, p, s);
+    frame_ctx_t fc = { m, x, 1, T };
+    n = main_stage(cls, m, list, HWR_SHORTLIST, &fc);
+    apply_samples(cls, m, &fc, list, n);
+    int32_t norm = normaliser(list, n, 1);
+    for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist - norm);
+
+    int32_t sf = cls->summary.strokes + cls->summary.frames;
+    int32_t l = hwr_tab_fusion[sf > 65 ? 65 : sf < 0 ? 0 : sf];
+    if ((cls->options & 1u) && hm && n > 0 && hmm_stage(cls, hm, list, n, hd) == 0) {
+        cand_t hl[HWR_SHORTLIST];
+        for (int32_t i = 0; i < n; i++) {
+            hl[i] = list[i];
+            hl[i].dist = hd[i];
+        }
+        int32_t hn = normaliser(hl, n, 1);
+        int64_t a = m->scrStdDev, b = hm->scrStdDev;
+        int64_t g0 = INT32_MAX, h0 = INT32_MAX;
+        for (int32_t i = 0; i < n; i++) {
+            int64_t g = list[i].dist, h = (int64_t)hd[i] - hn;
+            if (g < g0) g0 = g;
+            if (h < h0) h0 = h;
+            list[i].dist = fuse(cls, a, b, g, h, l);
+        }
+        sort_by_dist(list, n);
+        if (cls->options & 0x2000u) {
+            int64_t raise = (a * g0 + b * h0) / 23 - (a * g0 * l + b * h0 * (128 - l)) / 1472;
+            for (int32_t i = 0; i < n; i++) list[i].dist = clamp32(list[i].dist + raise);
+        }
+    } else {
+        sort_by_dist(list, n);
+    }
+    if ((cls->options & 0x10u) && n > 1) {
+        int32_t k = 1;
+        while (k < n && (int64_t)list[k].dist - list[0].dist <= 1280) k++;
+        n = k;
+    }
+    if ((uint32_t)n > cls->limit) n = (int32_t)cls->limit;
+    if (n > want) n = want;
+    hwr_rules_apply(&cls->summary, list, n);
+    sort_by_dist(list, n);
+out:
+    hwr_pool_free(ar, T);
+    hwr_pool_free(ar, hd);
+    hwr_pool_free(ar, x);
+    return n;
+}
+
+int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
+                         int32_t *dists)
+{
+    const hwr_model_t *m = cls->slot[HWR_SLOT_GMM];
+    const hwr_model_t *hm = cls->slot[HWR_SLOT_HMM];
+    int32_t n = 0;
+    cls->lastCount = 0;
+    if (want <= 0 || !codes || !dists) return 0;
+    if (m && cls->piece && pts && count > 0) {
+        int32_t np = hwr_normalise(pts, count, cls->piece, HWR_PIECE_MAX, cls->range, cls->options);
+        if (hwr_feature_main(cls->piece, np, cls->feat, &cls->arena) == 0) {
+            if (hm) {
+                cls->frameCount = hwr_feature_hmm(cls->piece, np, cls->frames, &cls->arena);
+                cls->summary.frames = cls->frameCount;
+            }
+            hwr_summary_compute(cls->piece, np, &cls->summary);
+            cand_t list[HWR_SHORTLIST];
+            n = classify_core(cls, m, hm, list, want);
+            for (int32_t i = 0; i < n; i++) {
+                codes[i] = list[i].code;
+                dists[i] = list[i].dist;
+            }
+        }
+    }
+    n = hwr_trigger_step(cls, codes, dists, n, want);
+    cls->lastCount = n;
+    return n;
+}
+
+int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint32_t code, int32_t *dist)
+{
+    const hwr_model_t *g = cls->slot[HWR_SLOT_GEO];
+    if (!g || !dist) return -1;
+    int32_t x[HWR_GEO_DIM * 8];
+    if (g->vecSize > (int32_t)(sizeof x / sizeof x[0])) return -1;
+    model_input(g, feats, x);
+    frame_ctx_t fc = { g, x, 1, NULL };
+    int32_t *a = NULL, *b = NULL;
+    if (g->version == 4) {
+        a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+        b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+        if (!a || !b) {
+            hwr_pool_free(&cls->arena, b);
+            hwr_pool_free(&cls->arena, a);
+            return -1;
+        }
+    }
+    int64_t best = REJECT, mean = 0;
+    int found = 0;
+    for (int32_t c = 0; c < g->numLex; c++) {
+        if (hwr_class_code(g, c) != code) continue;
+        int64_t v = REJECT, mu = 0;
+        if (g->version == 3) {
+            int32_t mp = hwr_class_modpos(g, c);
+            int32_t hi = hwr_rdu16(g->groupPos + 2 * mp), lo = mp > 0 ? hwr_rdu16(g->groupPos + 2 * (mp - 1)) : 0;
+            for (int32_t k = lo; k < hi; k++) {
+                int64_t s = pdf_score(&fc, k, 0);
+                if (s > v) v = s;
+            }
+        } else {
+            v = align_class(&cls->arena, &fc, c, a, b);
+            int32_t mp = hwr_class_modpos(g, c), nh = hwr_class_numhmm(g, c);
+            for (int32_t k = 0; k < nh; k++) mu += hwr_hmm_mean(g, hwr_rdu16(g->hmmId + 2 * (mp + k)));
+        }
+        if (!found || v > best) {
+            best = v;
+            mean = mu;
+        }
+        found = 1;
+    }
+    hwr_pool_free(&cls->arena, b);
+    hwr_pool_free(&cls->arena, a);
+    if (!found) return -1;
+    *dist = clamp32(-best + mean);
+    return 0;
+}
+
+/* ---- learning ---- */
+
+static void learn_into(hwr_cls_t *cls, int slot, const int16_t *in, int32_t frames, int32_t inDim, uint32_t code)
+{
+    const hwr_model_t *m = cls->slot[slot];
+    uint8_t *blk = adapt_block(cls, slot);
+    if (!m || !blk || frames <= 0) return;
+    int32_t n = frames < HWR_ADAPT_VEC / m->streamNum ? frames : HWR_ADAPT_VEC / m->streamNum;
+    int32_t *x = (int32_t *)hwr_pool_alloc(&cls->arena, m->vecSize * 4);
+    if (!x) return;
+    int32_t one = 1;
+    memcpy(blk, &one, 4);
+    int32_t cnt = hwr_rd32(blk + 4);
+    for (int32_t i = 0; i < cnt; i++) {
+        uint8_t *se = blk + 8 + 12 * i;
+        int16_t life = hwr_rd16(se + 10);
+        if (life > 0) life--;
+        memcpy(se + 10, &life, 2);
+    }
+    int32_t slotIdx;
+    if (cnt < HWR_ADAPT_SAMPLES) {
+        slotIdx = cnt++;
+        memcpy(blk + 4, &cnt, 4);
+    } else {
+        slotIdx = 0;
+        for (int32_t i = 1; i < HWR_ADAPT_SAMPLES; i++)
+            if (hwr_rd16(blk + 8 + 12 * i + 10) < hwr_rd16(blk + 8 + 12 * slotIdx + 10)) slotIdx = i;
+    }
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    int32_t mask = 0;
+    for (int32_t c = 0; c < m->numLex; c++)
+        if (hwr_class_code(m, c) == code && ((uint32_t)hwr_class_mask(m, c) & r)) {
+            mask = hwr_class_mask(m, c);
+            break;
+        }
+    uint8_t *se = blk + 8 + 12 * slotIdx;
+    int16_t len = (int16_t)n, life = 255;
+    memcpy(se, &mask, 4);
+    memcpy(se + 4, &code, 4);
+    memcpy(se + 8, &len, 2);
+    memcpy(se + 10, &life, 2);
+    uint8_t *vec = blk + 2408 + HWR_ADAPT_VEC * slotIdx;
+    memset(vec, 0, HWR_ADAPT_VEC);
+    for (int32_t f = 0; f < n; f++) {
+        model_input(m, in + f * inDim, x);
+        for (int32_t s = 0; s < m->streamNum; s++) {
+            int32_t bp = 0, bs = 0;
+            for (int32_t p = 0; p < m->numSDPdf; p++) {
+                int32_t v = partial(m, x, p, s);
+                if (p == 0 || v > bs) {
+                    bs = v;
+                    bp = p;
+                }
+            }
+            vec[f * m->streamNum + s] = (uint8_t)bp;
+        }
+    }
+    hwr_pool_free(&cls->arena, x);
+}
+
+int hwr_cls_learn(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, uint32_t code)
+{
+    if (!pts || count <= 0 || !cls->piece) return -1;
+    int32_t np = hwr_normalise(pts, count, cls->piece, HWR_PIECE_MAX, cls->range, cls->options);
+    if (hwr_feature_main(cls->piece, np, cls->feat, &cls->arena) != 0) return 0;
+    cls->frameCount = hwr_feature_hmm(cls->piece, np, cls->frames, &cls->arena);
+    learn_into(cls, HWR_SLOT_GMM, cls->feat, 1, HWR_FEAT_DIM, code);
+    learn_into(cls, HWR_SLOT_HMM, cls->frames, cls->frameCount, HWR_HMM_DIM, code);
+    return 0;
+}

@@ -1,0 +1,28 @@
+/* Plausibility rules and the hidden trigger of the classifier (internal). */
+#ifndef HWR_RULES_H
+#define HWR_RULES_H
+
+#include <stdint.h>
+#include "hwr_ink.h"
+
+typedef struct hwr_cand {
+    int32_t dist;
+    uint32_t code;
+    int32_t index;
+} cand_t;
+
+/* Adds 32,767 to candidates the ink contradicts, then to late non-CJK candidates. */
+void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n);
+/* Number of penalties the rule of code gives for this ink (0 when none or no rule). */
+int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code);
+
+struct hwr_cls;
+/* Advances the trigger on the final candidate list; may replace it. Returns the count. */
+int32_t hwr_trigger_step(struct hwr_cls *cls, uint32_t *codes, int32_t *dists, int32_t n, int32_t want);
+
+/* Trigger constants: private-use code points that no character class of an
+ * ordinary resource carries, so that ordinary writing can never arm it. */
+#define HWR_TRIGGER_ARM { 0xF8F0u, 0xF8F1u, 0xF8F2u, 0xF8F3u }
+#define HWR_TRIGGER_BUILD 2662400
+
+#endif

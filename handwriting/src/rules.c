@@ -1,0 +1,129 @@
+/* Plausibility rules: per-character conditions on the ink summary. */
+#include "hwr_rules.h"
+
+#define PEN 32767
+
+static int32_t imax(int32_t a, int32_t b) { return a > b ? a : b; }
+static int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
+static int32_t iabs(int32_t a) { return a < 0 ? -a : a; }
+
+int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
+{
+    uint32_t c = code;
+    if (c >= 0xFF01u && c <= 0xFF5Eu) c -= 0xFEE0u; /* full-width forms share the rule */
+    else if (c == 0xFE64u) c = '<';
+    else if (c == 0xFE65u) c = '>';
+    int32_t n = s->strokes, f = s->frames;
+    int32_t L1 = s->bl[0], T1 = s->bt[0], R1 = s->br[0], B1 = s->bb[0];
+    int32_t L2 = s->bl[1], T2 = s->bt[1], R2 = s->br[1], B2 = s->bb[1];
+    int32_t L3 = s->bl[2], R3 = s->br[2];
+    int32_t X1 = s->fx[0], X1e = s->lx[0], Y1e = s->ly[0], X2 = s->fx[1], Y2 = s->fy[1];
+    int32_t W = s->R - s->L, H = s->B - s->T, Gx = s->Gx, Gy = s->Gy;
+    int32_t h1 = B1 - T1 + 1, h2 = B2 - T2 + 1;
+    int32_t ox = imin(R1, R2) - imax(L1, L2), oy = imin(B1, B2) - imax(T1, T2);
+    int32_t ox23 = imin(R2, R3) - imax(L2, L3);
+    int32_t sx = imax(R1, R2) - imin(L1, L2), sy = imax(B1, B2) - imin(T1, T2);
+    if (h1 < 1) h1 = 1; /* absent strokes: keep the divisions defined */
+    if (h2 < 1) h2 = 1;
+    int p = 0;
+    switch (c) {
+    case '!': p = n == 1 || (n == 2 && ((h2 < h1 && B2 < T1) || (h2 >= h1 && B1 < T2))); break;
+    case '(': case ')': case ',': p = n > 1; break;
+    case '-': case '_': case 0x4E00u: p = n == 2 && ox < 0; break;
+    case '.': p = n > 2 || (n == 2 && (ox < 0 || oy < 0)); break;
+    case '/': p = n > 1 || 2 * W < H; break;
+    case '0': case 'O': case 'o': p = n > 2 || (n == 2 && oy < 0); break;
+    case '1':
+        p = n > 2 || (n == 1 && (B1 - T1) / (R1 - L1 + 1) < 2) || (n == 2 && (R2 - L2) / h2 < 3);
+        break;
+    case '2': p = n > 2 || f > 9 || (n == 2 && (oy < 0 || ox < 0 || imax(h1, h2) / imin(h1, h2) <= 2)); break;
+    case '3': return (n == 2 && oy < 0) + (n == 2 && f > 6);
+    case '4': p = n > 2 || (n == 2 && (oy < 0 || ox < 0)); break;
+    case '5': p = n == 2 ? -ox > sx / 5 : (n > 2 || f > 9); break;
+    case '6': p = n > 2 || (n == 2 && ox < 0); break;
+    case '7': p = n == 2 ? oy < 0 : (n > 2 || f > 6); break;
+    case '9': p = n > 2 || f > 12; break;
+    case ':':
+        p = n == 1 || (n == 2 && (oy >= 1 || (h1 > h2 && h2 > 2 && h1 / h2 > 3) || (h2 > h1 && h1 > 2 && h2 / h1 > 3)));
+        break;
+    case ';': p = n == 1 || (n >= 2 && ((h2 < h1 && T1 < B2) || (h2 >= h1 && T2 < B1))); break;
+    case '<': case '>': p = n >= 2 && (-oy >= B1 - T1 || -oy >= B2 - T2); break;
+    case '=': p = n == 1; break;
+    case '?':
+        p = (n == 1 && f < 5) || (n == 2 && h2 < h1 && (B2 < T1 || h1 < 2 * h2)) ||
+            (n == 2 && h2 >= h1 && (B1 < T2 || h2 < 2 * h1));
+        break;
+    case 'A': p = n > 4; break;
+    case 'B': case 'F': p = n > 3; break;
+    case 'D': p = n > 3 || ((n == 2 || n == 3) && ox < 0); break;
+    case 'H':
+        p = (n == 2 && ox < 0 && sx < 2 * -ox) || (n >= 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2);
+        break;
+    case 'I': p = n == 2 && (R2 - L2) / h2 < 3; break;
+    case 'K': case 'k': p = n > 4 || (n == 2 && oy < 0); break;
+    case 'L': case 'l': p = n > 1; break;
+    case 'M': case 'm':
+        p = Gx > W / 8 || n > 4 || (n == 2 && ox < 0 && (R2 - L2) / 3 < -ox) || (n == 3 && ox23 < 0) ||
+            (n == 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2);
+        break;
+    case 'N': p = n >= 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2; break;
+    case 'P': case 'p': p = n > 1 && W / 8 < Gx; break;
+    case 'Q': case 'q': case 'Y': case 'y':
+        p = n == 2 && ((-ox > 0 && sx / 4 < -ox) || (-oy > 0 && sy / 4 < -oy));
+        break;
+    case 'R': case 'r':
+        p = (n == 2 && ((-ox > 0 && sx < 3 * -ox) || (-oy >= 1 && sy < 3 * -oy))) || (n == 3 && ox23 < 0);
+        break;
+    case 'S': case 's': p = n > 3 || ((n == 2 || n == 3) && oy < 0); break;
+    case 'T': case 't': p = (n == 1 && f < 3) || n > 3 || ((n == 2 || n == 3) && ox < 0); break;
+    case 'U': case 'u': p = n > 3 || (n == 1 && 5 * iabs(X1e - X1) < R1 - L1); break;
+    case 'V': case 'v':
+        p = n > 2 || (n == 1 && 5 * iabs(X1e - X1) < R1 - L1) || (n == 2 && (W / 4 < Gx || H / 4 < Gy));
+        break;
+    case 'W': case 'w': p = f >= 12 || (n == 2 && ox < 0) || (n > 2 && W / 8 < Gx); break;
+    case 'Z': case 'z': p = n > 2 || (n == 2 && (oy < 0 || T2 < T1 || B1 < B2)); break;
+    case 'a': p = n > 3 || (n == 2 && oy < 0); break;
+    case 'b': p = n > 3 || (n == 2 && R2 - L2 < -ox && R1 - L1 < -ox); break;
+    case 'd': p = n == 2 && Y2 >= Y1e; break;
+    case 'f': p = n > 2; break;
+    case 'g': p = n == 2 && ox < 0; break;
+    case 'h':
+        p = n > 3 || (n == 2 && (oy < 0 || ox < 0 || (X1e < X2 && B2 - T2 < 2 * (Y1e - Y2)))) || (n == 3 && ox < 0);
+        break;
+    case 'i': case 'j':
+        p = n > 2 || (n == 2 && h2 < h1 && (T1 < B2 || R1 - L1 >= h1 + h1 / 2)) ||
+            (n == 2 && h2 >= h1 && (T2 < B1 || R2 - L2 >= h2 + h2 / 2)) ||
+            (n == 2 && ((h1 < h2 && h2 / 2 < X2 - X1) || (h2 < h1 && h1 / 2 < X1 - X2)));
+        break;
+    case 'n': p = n > 3 || ((n == 2 || n == 3) && (W + 1) / 4 < Gx); break;
+    case '{': case '}': p = n == 2 && sy / 3 < -oy; break;
+    case 0x4E86u: p = n == 2 && (sy / 3 < -oy || -ox > 0); break;
+    case 0x513Fu: p = n > 2; break;
+    default: p = 0;
+    }
+    /* the full-width mapping must not hand CJK-only rules to other codes */
+    if (code != c && (c == 0x4E00u || c == 0x4E86u || c == 0x513Fu)) return 0;
+    return p;
+}
+
+void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++) {
+        int k = hwr_rule_penalties(s, list[i].code & 0x7FFFFFFFu ? list[i].code : 0);
+        if (list[i].code & 0x80000000u) k = 0; /* multi-character units have no rule */
+        int64_t d = (int64_t)list[i].dist + (int64_t)PEN * k;
+        list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
+    }
+    /* non-CJK candidates: the first four stand, later ones worse than all of them drop back */
+    int32_t seen = 0, worst = 0;
+    for (int32_t i = 0; i < n; i++) {
+        uint32_t c = list[i].code;
+        if ((c >= 0x4E00u && c <= 0x9FA5u) || list[i].dist >= PEN) continue;
+        if (seen < 4) {
+            if (seen == 0 || list[i].dist > worst) worst = list[i].dist;
+            seen++;
+        } else if (list[i].dist > worst) {
+            list[i].dist += PEN;
+        }
+    }
+}
