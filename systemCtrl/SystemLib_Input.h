@@ -57,8 +57,17 @@ public:
     void setSelectedPinyinHanzi(QString& pcInputPinyin, QString& pcInputHanzi);
     void getpinyinAlternateList(int offset, int num);
     void getpinyinPredictList(int offset, int num);
+    static QString GBK2UTF16(const char* text);
+    static QByteArray UTF162GBK(QString& text);
 
     // ---- Vietnamese Telex composition (SystemLib_Input_telex.cpp) ----
+    // Pure functions over the constant tables of VietTelex.h; they touch no state.
+    int vintToneKeyToInt(QString spell) const;
+    void vintToneToInt(QString spell, int& row, int& col) const;
+    int doubleVintToInt(QString spell) const;
+    int doubleVintToIntLast(QString spell) const;
+    QString checkVietTone(QString spell) const;
+    QString checkVietWord(QString spell) const;
 
     // ---- Handwriting bridge ----
 
@@ -99,6 +108,10 @@ private:
     QObject* m_textInputHandle = nullptr;
 
     // ---- Keyboard recognition and pinyin members ----
+    // Rebuilds list from the window [offset, offset + num) of source.
+    static void fillCandidateWindow(CListModel* list, const std::vector<QString>& source, int offset, int num);
+    // The decoder crashes when asked for predictions while it is not open.
+    bool m_pinyinDecoderOpen = false;
 
     // ---- Handwriting bridge members (resource image, resource file, ink) ----
 };

@@ -1,0 +1,43 @@
+#ifndef KBRECOGNISER_H
+#define KBRECOGNISER_H
+#include "KbWordResource.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// Candidate words for the letters typed so far, from one word resource:
+//   completions  words whose key begins with the typed key;
+//   corrections  words whose key begins with the typed key after one typed letter is replaced by
+//                a key next to it on the QWERTY layout (one mistyped key).
+// Words spelling exactly the typed key come first, then words beginning with the letters as typed
+// (accents and marks included), then the rest by frequency, a correction weighing a sixteenth of
+// a completion. Candidates are cased by the input mode.
+// Threading: const after construction; any thread may recognise.
+class CKbRecogniser
+{
+public:
+    enum class Casing { Auto, Upper, Lower };
+    struct Candidate {
+        QString text;
+        uint32_t score = 0; // the word's frequency, a correction's divided by 16
+        bool exact = false;
+        bool corrected = false;
+    };
+    static const int kMaxCandidates = 24;
+
+    explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words);
+
+    // Upper and Lower case every candidate wholly. Auto keeps the word list's own case, except
+    // that letters typed with a capital first give the candidate a capital first, and two or more
+    // letters typed all in capitals give it in capitals.
+    std::vector<Candidate> recognise(const QString& typed, Casing casing) const;
+
+    // The keys next to a letter a-z (empty for anything else).
+    static QByteArray neighbours(char letter);
+
+private:
+    std::shared_ptr<const CKbWordResource> m_words;
+};
+
+#endif

@@ -1,0 +1,36 @@
+#include "KbWordFold.h"
+
+namespace {
+
+// Letters that canonical decomposition leaves whole.
+const char* plainLetters(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 0x0111: return "d";  // đ
+    case 0x00F8: return "o";  // ø
+    case 0x0142: return "l";  // ł
+    case 0x0131: return "i";  // dotless i
+    case 0x00DF: return "ss"; // ß
+    case 0x00E6: return "ae"; // æ
+    case 0x0153: return "oe"; // œ
+    case 0x00FE: return "th"; // þ
+    case 0x00F0: return "d";  // ð
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+QByteArray kbFoldKey(const QString& word)
+{
+    QByteArray key;
+    key.reserve(word.size());
+    for (const QChar c : word.normalized(QString::NormalizationForm_D)) {
+        const QChar lower = c.toLower();
+        if (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
+            key.append(lower.toLatin1());
+        else if (const char* plain = plainLetters(lower))
+            key.append(plain);
+    }
+    return key;
+}
