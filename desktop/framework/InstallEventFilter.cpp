@@ -66,8 +66,11 @@ bool InstallEventFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchEnd: {
         auto* touch = static_cast<QTouchEvent*>(event);
         QList<Finger> fingers;
-        for (const QTouchEvent::TouchPoint& point : touch->touchPoints())
-            fingers.append({point.id(), point.pos()});
+        for (const QTouchEvent::TouchPoint& point : touch->touchPoints()) {
+            // A finger that has not moved keeps its last position.
+            if (point.state() != Qt::TouchPointStationary)
+                fingers.append({point.id(), point.pos()});
+        }
         if (fingers.isEmpty())
             return false;
         if (event->type() == QEvent::TouchBegin)

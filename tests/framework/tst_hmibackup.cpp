@@ -1,0 +1,259 @@
+// Settings files: defaults, round trips, corrupt or unreadable files, and durability when the
+// writer dies in the middle of a write.
+#include "HmiBackUp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char* const SystemDefaults =
+    "[system]\nm_language = 2\nm_UnReadMsgNum = 0\nfavoBtn0 = 0\ncarimg = 0\nm_mediaType = 0\n";
+const char* const DiagDefaults = "[diag]\nm_mduUpdateFlag = 0\nm_onlineESwitch =1\nm_vrSet = 1\n";
+const char* const SettingDefaults = "m_hourMode = 1\n ";
+const int WriterKeys = 300;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), qint64(content.size()));
+}
+
+// One access: open, read one key, release. Returns the value, or `initial` if unreadable.
+int readOne(const char* file, const char* defaults, const char* section, const char* key, int initial)
+{
+    _io_conf_inst_t* inst = nullptr;
+    CHmiBackUp::openConfigFile(&inst, file, defaults);
+    int value = initial;
+    CHmiBackUp::getIntegerValue(inst, section, key, &value);
+    CHmiBackUp::ConfigFileRelease(inst);
+    return value;
+}
+
+int writeOne(const char* file, const char* defaults, const char* section, const char* key, int value)
+{
+    _io_conf_inst_t* inst = nullptr;
+    CHmiBackUp::openConfigFile(&inst, file, defaults);
+    CHmiBackUp::setIntegerValue(inst, section, key, value);
+    return CHmiBackUp::ConfigFileRelease(inst);
+}
+
+// Child process of the durability test: rewrites every key with a new generation, forever.
+int runWriter()
+{
+    for (int generation = 1;; ++generation) {
+        _io_conf_inst_t* inst = nullptr;
+        CHmiBackUp::openConfigFile(&inst, "torn.conf", "[big]\n");
+        for (int k = 0; k < WriterKeys; ++k)
+            CHmiBackUp::setIntegerValue(inst, "big", QByteArray("key" + QByteArray::number(k)).constData(), generation);
+        CHmiBackUp::ConfigFileRelease(inst);
+    }
+}
+
+} // namespace
+
+class TestHmiBackUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void defaults_data();
+    void defaults();
+    void roundTrip_data();
+    void roundTrip();
+    void keepsOtherLines();
+    void corruptFileReadsAsDefault_data();
+    void corruptFileReadsAsDefault();
+    void unreadableFileReadsAsDefault();
+    void refusesPathsAndBadNames();
+    void killedWriterNeverLeavesTornFile();
+
+private:
+    QString m_dir;
+};
+
+void TestHmiBackUp::init()
+{
+    m_dir = qEnvironmentVariable("HMI_SETTINGS_DIR");
+    QVERIFY(!m_dir.isEmpty());
+    QDir(m_dir).removeRecursively();
+}
+
+void TestHmiBackUp::defaults_data()
+{
+    QTest::addColumn<QString>("defaults");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("section key") << SystemDefaults << "system" << "m_language" << 2;
+    QTest::newRow("no blank before value") << DiagDefaults << "diag" << "m_onlineESwitch" << 1;
+    QTest::newRow("headerless default read from a named section") << SettingDefaults << "setup" << "m_hourMode" << 1;
+    QTest::newRow("missing key keeps value") << SystemDefaults << "system" << "m_reqACCOFFsource" << -7;
+    QTest::newRow("key of another section keeps value") << SystemDefaults << "diag" << "m_language" << -7;
+}
+
+void TestHmiBackUp::defaults()
+{
+    QFETCH(QString, defaults);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, expected);
+    const QByteArray text = defaults.toUtf8();
+    QCOMPARE(readOne("never_written.conf", text.constData(), qPrintable(section), qPrintable(key), -7), expected);
+    QVERIFY2(!QFile::exists(m_dir + "/never_written.conf"), "a read must not create the file");
+}
+
+void TestHmiBackUp::roundTrip_data()
+{
+    QTest::addColumn<QString>("defaults");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::newRow("existing key") << SystemDefaults << "system" << "m_language" << 5;
+    QTest::newRow("new key") << SystemDefaults << "system" << "m_reqACCOFFsource" << 12;
+    QTest::newRow("new section") << SystemDefaults << "hmi_mini_get_data.conf" << "m_language" << 3;
+    QTest::newRow("headerless") << SettingDefaults << "setup" << "m_hourMode" << 0;
+    QTest::newRow("negative") << DiagDefaults << "diag" << "m_vrSet" << -2147483647 - 1;
+}
+
+void TestHmiBackUp::roundTrip()
+{
+    QFETCH(QString, defaults);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    const QByteArray text = defaults.toUtf8();
+    QCOMPARE(writeOne("round.conf", text.constData(), qPrintable(section), qPrintable(key), value), 0);
+    QCOMPARE(readOne("round.conf", text.constData(), qPrintable(section), qPrintable(key), 99), value);
+    // The stored file is itself a settings file that serves the other default keys.
+    const QByteArray stored = readFile(m_dir + "/round.conf");
+    QVERIFY(stored.contains(key.toUtf8() + " = " + QByteArray::number(value)));
+    if (section == "setup")
+        QVERIFY2(!stored.contains("[setup]"), stored.constData());
+}
+
+void TestHmiBackUp::keepsOtherLines()
+{
+    writeOne("keep.conf", DiagDefaults, "diag", "m_mduUpdateFlag", 1);
+    QCOMPARE(readFile(m_dir + "/keep.conf"), QByteArray("[diag]\nm_mduUpdateFlag = 1\nm_onlineESwitch =1\nm_vrSet = 1\n"));
+    // Several writes in one access, stored together at the release.
+    _io_conf_inst_t* inst = nullptr;
+    CHmiBackUp::openConfigFile(&inst, "keep.conf", DiagDefaults);
+    CHmiBackUp::setIntegerValue(inst, "diag", "m_vrSet", 0);
+    CHmiBackUp::setIntegerValue(inst, "diag", "m_onlineESwitch", 0);
+    int before = -1;
+    CHmiBackUp::getIntegerValue(inst, "diag", "m_vrSet", &before);
+    QCOMPARE(before, 0);
+    QCOMPARE(CHmiBackUp::ConfigFileRelease(inst), 0);
+    QCOMPARE(readFile(m_dir + "/keep.conf"), QByteArray("[diag]\nm_mduUpdateFlag = 1\nm_onlineESwitch = 0\nm_vrSet = 0\n"));
+}
+
+void TestHmiBackUp::corruptFileReadsAsDefault_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\0\0\x01\x02[system]\nm_language = 9\n", 30);
+    QTest::newRow("text that is no settings") << QByteArray("[system]\nm_language = 9\nthis is not a setting\n");
+    QTest::newRow("broken header") << QByteArray("[system\nm_language = 9\n");
+    QTest::newRow("too large") << QByteArray("[system]\nm_language = 9\n") + QByteArray(2 << 20, '#');
+}
+
+void TestHmiBackUp::corruptFileReadsAsDefault()
+{
+    QFETCH(QByteArray, content);
+    QDir().mkpath(m_dir);
+    writeFile(m_dir + "/hmi_system.conf", content);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf is (corrupt|too large)"));
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), 2);
+    // The next write replaces the corrupt file with a sound one.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf is (corrupt|too large)"));
+    QCOMPARE(writeOne("hmi_system.conf", SystemDefaults, "system", "carimg", 1), 0);
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "carimg", -1), 1);
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), 2);
+}
+
+void TestHmiBackUp::unreadableFileReadsAsDefault()
+{
+    // A folder where the file should be: unreadable, and no write can replace it.
+    QVERIFY(QDir().mkpath(m_dir + "/hmi_system.conf"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf (cannot be read|is corrupt)"));
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), 2);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf (cannot be read|is corrupt)"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf not stored"));
+    QCOMPARE(writeOne("hmi_system.conf", SystemDefaults, "system", "m_language", 4), -1);
+    QVERIFY(QFileInfo(m_dir + "/hmi_system.conf").isDir());
+}
+
+void TestHmiBackUp::refusesPathsAndBadNames()
+{
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a bare file name"));
+    _io_conf_inst_t* inst = nullptr;
+    QCOMPARE(CHmiBackUp::openConfigFile(&inst, "../escape.conf", SystemDefaults), -1);
+    QVERIFY(inst); // still a usable handle over the defaults
+    int value = -1;
+    CHmiBackUp::getIntegerValue(inst, "system", "m_language", &value);
+    QCOMPARE(value, 2);
+    CHmiBackUp::setIntegerValue(inst, "system", "m_language", 3);
+    CHmiBackUp::ConfigFileRelease(inst);
+    QVERIFY(!QFile::exists(m_dir + "/../escape.conf"));
+
+    // A key that would break the file's syntax is refused; the file keeps its keys.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("settings write refused"));
+    QCOMPARE(writeOne("names.conf", SystemDefaults, "system", "evil\n[other]\nkey", 1), 0);
+    QVERIFY(!QFile::exists(m_dir + "/names.conf"));
+    QCOMPARE(CHmiBackUp::getIntegerValue(nullptr, "system", "m_language", &value), -1);
+}
+
+void TestHmiBackUp::killedWriterNeverLeavesTornFile()
+{
+    QDir().mkpath(m_dir);
+    const QString path = m_dir + "/torn.conf";
+    int generationsSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(QCoreApplication::applicationFilePath(), {"--settings-writer"});
+        QVERIFY(writer.waitForStarted());
+        // Let it write for a varying while, then kill it wherever it is.
+        QTest::qSleep(15 + round * 7);
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        const QByteArray text = readFile(path);
+        if (text.isEmpty())
+            continue; // killed before its first write finished: no file is a sound outcome
+        const QRegularExpression line("^key(\\d+) = (\\d+)$", QRegularExpression::MultilineOption);
+        QSet<int> keys;
+        QSet<QByteArray> generations;
+        for (auto it = line.globalMatch(QString::fromLatin1(text)); it.hasNext();) {
+            const auto match = it.next();
+            keys.insert(match.captured(1).toInt());
+            generations.insert(match.captured(2).toLatin1());
+        }
+        QVERIFY2(keys.size() == WriterKeys, qPrintable(QString("round %1: %2 of %3 keys").arg(round).arg(keys.size()).arg(WriterKeys)));
+        QVERIFY2(generations.size() == 1, "keys of two writes mixed in one file");
+        QVERIFY(text.endsWith('\n'));
+        ++generationsSeen;
+    }
+    QVERIFY2(generationsSeen > 0, "the writer never completed a write");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--settings-writer") == 0)
+        return runWriter();
+    QCoreApplication app(argc, argv);
+    TestHmiBackUp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hmibackup.moc"
