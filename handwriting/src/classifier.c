@@ -149,6 +149,7 @@ int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size)
     hwr_cls_t *cls = hwr_classifier(inst);
     hwr_dict_t *dict = hwr_dictionary(inst);
     int payloads = 0;
+    hwr_cls_init(cls);
     if (!image || size <= 0) return 0;
     int32_t p = 0;
     while (size - p > 0) {
@@ -572,9 +573,14 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
     return 0;
 }
 
-static int32_t fuse(const hwr_cls_t *cls, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l)
+int32_t hwr_fusion_weight(int32_t strokesPlusFrames)
 {
-    if (cls->options & 0x1000u) {
+    return hwr_tab_fusion[strokesPlusFrames > 65 ? 65 : strokesPlusFrames < 0 ? 0 : strokesPlusFrames];
+}
+
+int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l)
+{
+    if (options & 0x1000u) {
         uint64_t ta = 2 * (uint64_t)a * (uint64_t)l, tb = 2 * (uint64_t)b * (uint64_t)(128 - l);
         if ((ta && (uint64_t)g >= 0x7FFFFFFFu / ta) || (tb && (uint64_t)h >= 0x7FFFFFFFu / tb)) return 0x3FFFFFFF;
         return clamp32(((a * l * g + b * (128 - l) * h) / 128 * 2) / 23);
@@ -605,8 +611,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     int32_t norm = normaliser(list, n, 1);
     for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist - norm);
 
-    int32_t sf = cls->summary.strokes + cls->summary.frames;
-    int32_t l = hwr_tab_fusion[sf > 65 ? 65 : sf < 0 ? 0 : sf];
+    int32_t l = hwr_fusion_weight(cls->summary.strokes + cls->summary.frames);
     if ((cls->options & 1u) && hm && n > 0 && hmm_stage(cls, hm, list, n, hd) == 0) {
         cand_t hl[HWR_SHORTLIST];
         for (int32_t i = 0; i < n; i++) {
@@ -620,7 +625,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
             int64_t g = list[i].dist, h = (int64_t)hd[i] - hn;
             if (g < g0) g0 = g;
             if (h < h0) h0 = h;
-            list[i].dist = fuse(cls, a, b, g, h, l);
+            list[i].dist = hwr_fuse(cls->options, a, b, g, h, l);
         }
         sort_by_dist(list, n);
         if (cls->options & 0x2000u) {

@@ -76,6 +76,46 @@ static void density_map(const uint8_t *bm, int rows, int32_t *map)
     }
 }
 
+void hwr_plane_points(const hwr_pt16_t *piece, int32_t n, int16_t *q)
+{
+    int32_t minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
+    for (int32_t i = 0; i < n; i++) {
+        if (is_end(&piece[i])) continue;
+        if (piece[i].x < minx) minx = piece[i].x;
+        if (piece[i].x > maxx) maxx = piece[i].x;
+        if (piece[i].y < miny) miny = piece[i].y;
+        if (piece[i].y > maxy) maxy = piece[i].y;
+    }
+    int32_t wlen = maxx - minx + 1, hlen = maxy - miny + 1;
+    int xlong = wlen >= hlen;
+    int32_t lng = xlong ? wlen : hlen, sht = xlong ? hlen : wlen;
+    int32_t S = hwr_tab_aspect[64 * sht / lng];
+    for (int32_t i = 0; i < n; i++) {
+        if (is_end(&piece[i])) {
+            q[2 * i] = q[2 * i + 1] = -1;
+            continue;
+        }
+        int32_t c[2] = { piece[i].x - minx, piece[i].y - miny };
+        int32_t o[2];
+        for (int a = 0; a < 2; a++) {
+            int isLong = (a == 0) == xlong;
+            if (wlen == hlen) isLong = 1;
+            if (isLong) o[a] = (int32_t)(((int64_t)c[a] * 65536 / lng) >> 10);
+            else o[a] = (64 - S) / 2 + (int32_t)((((int64_t)c[a] * 1024 * S) / lng) >> 10);
+            if (o[a] > 63) o[a] = 63;
+        }
+        q[2 * i] = (int16_t)o[0];
+        q[2 * i + 1] = (int16_t)o[1];
+    }
+}
+
+int32_t hwr_compress(int32_t v)
+{
+    if (v < 0) v = 0;
+    if (v > 1023) v = 512;
+    return hwr_tab_compress[v];
+}
+
 int hwr_feature_main(const hwr_pt16_t *piece, int32_t n, int16_t out[HWR_FEAT_DIM], hwr_pool_t *arena)
 {
     int32_t pts = 0, minx = 32767, miny = 32767, maxx = -32768, maxy = -32768;
@@ -99,27 +139,7 @@ int hwr_feature_main(const hwr_pt16_t *piece, int32_t n, int16_t out[HWR_FEAT_DI
     uint8_t *bm = (uint8_t *)(acc + HWR_FEAT_DIM);
     int32_t *mx = (int32_t *)(bm + 512), *my = mx + 64;
     memset(acc, 0, HWR_FEAT_DIM * 4 + 512);
-    int32_t wlen = maxx - minx + 1, hlen = maxy - miny + 1;
-    int xlong = wlen >= hlen;
-    int32_t lng = xlong ? wlen : hlen, sht = xlong ? hlen : wlen;
-    int32_t S = hwr_tab_aspect[64 * sht / lng];
-    for (int32_t i = 0; i < n; i++) {
-        if (is_end(&piece[i])) {
-            q[2 * i] = q[2 * i + 1] = -1;
-            continue;
-        }
-        int32_t c[2] = { piece[i].x - minx, piece[i].y - miny };
-        int32_t o[2];
-        for (int a = 0; a < 2; a++) {
-            int isLong = (a == 0) == xlong;
-            if (wlen == hlen) isLong = 1;
-            if (isLong) o[a] = (int32_t)(((int64_t)c[a] * 65536 / lng) >> 10);
-            else o[a] = (64 - S) / 2 + (int32_t)((((int64_t)c[a] * 1024 * S) / lng) >> 10);
-            if (o[a] > 63) o[a] = 63;
-        }
-        q[2 * i] = (int16_t)o[0];
-        q[2 * i + 1] = (int16_t)o[1];
-    }
+    hwr_plane_points(piece, n, q);
     for (int32_t i = 0; i < n; i++) {
         if (q[2 * i] < 0) continue;
         if (i + 1 < n && q[2 * i + 2] >= 0) raster_line(bm, q[2 * i], q[2 * i + 1], q[2 * i + 2], q[2 * i + 3]);
@@ -143,10 +163,7 @@ int hwr_feature_main(const hwr_pt16_t *piece, int32_t n, int16_t out[HWR_FEAT_DI
         have = 1;
     }
     for (int k = 0; k < HWR_FEAT_DIM; k++) {
-        int32_t v = acc[k];
-        if (v < 0) v = 0;
-        if (v > 1023) v = 512;
-        out[k] = (int16_t)hwr_tab_compress[v];
+        out[k] = (int16_t)hwr_compress(acc[k]);
     }
     hwr_pool_free(arena, acc);
     hwr_pool_free(arena, q);

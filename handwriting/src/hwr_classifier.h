@@ -81,11 +81,17 @@ int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size);
 /* Learns one sample of code for this ink (iHCR_LearnChar). 0, or -1 on failure. */
 int hwr_cls_learn(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, uint32_t code);
 
-/* Loads a whole image into the instance: model payloads into the classifier,
+/* Loads a whole image into the instance (after hwr_work_init): sets up the classifier
+ * area, then loads model payloads into the classifier,
  * language-model payloads into the dictionary. After each model payload the
  * classifier options are set to their defaults. Returns the number of model
  * payloads loaded. Does not reset the recogniser (the caller does). */
 int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size);
+
+/* Fusion of a main distance g and an HMM distance h with model weights a, b and the
+ * stroke-count weight l (used with option bit 12). */
+int32_t hwr_fusion_weight(int32_t strokesPlusFrames);
+int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l);
 
 /* Log-add: table 0 indexed by |a-b|>>3, table 1 by |a-b|/4. */
 int32_t hwr_logadd(int32_t a, int32_t b);

@@ -58,6 +58,12 @@ int32_t hwr_normalise16(const hwr_pt16_t *pts, int32_t count, hwr_pt16_t *out, i
  * has fewer than 2 points or scratch memory is short. */
 int hwr_feature_main(const hwr_pt16_t *piece, int32_t n, int16_t out[HWR_FEAT_DIM], hwr_pool_t *arena);
 
+/* Steps of the direction feature, for tests: the aspect-adaptive 64-plane
+ * coordinates of each point (q holds x, y pairs; -1, -1 for stroke ends), and the
+ * square-root compression of one accumulated value. */
+void hwr_plane_points(const hwr_pt16_t *piece, int32_t n, int16_t *q);
+int32_t hwr_compress(int32_t v);
+
 /* HMM frames of a normalised piece, 4 values a frame; returns the frame count (0..127). */
 int32_t hwr_feature_hmm(const hwr_pt16_t *piece, int32_t n, int16_t *frames, hwr_pool_t *arena);
 

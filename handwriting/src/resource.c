@@ -155,7 +155,7 @@ int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int3
     m->protoDim = hwr_reader_i32(&r);
     m->subVecDim = hwr_reader_i32(&r);
     m->streamNum = hwr_reader_i32(&r);
-    if (r.fail || m->numSDPdf <= 0 || m->numSDPdf > 256 || m->subVecDim <= 0 || m->streamNum <= 0 ||
+    if (r.fail || m->numSDPdf <= 0 || m->numSDPdf > 256 || m->subVecDim <= 0 || m->subVecDim > MAX_DIM || m->streamNum <= 0 ||
         m->streamNum > MAX_DIM || m->protoDim != m->subVecDim * m->streamNum || m->vecSize != m->protoDim)
         return -1;
     if (version == 3) {

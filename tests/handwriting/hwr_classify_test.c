@@ -1,0 +1,231 @@
+/* Character classification: main stage, range masks, HMM rescoring and option bit 0,
+ * pruning (bit 4), fusion weights, plausibility rules and the hidden trigger. */
+#include <string.h>
+#include "check.h"
+#include "hwr_classifier.h"
+#include "hwr_rules.h"
+#include "testmodel.h"
+
+static tm_ink_t inks[16];
+static uint32_t codes[64];
+static int32_t dists[64];
+static hwr_cls_t *cls;
+
+static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh, const int32_t *hoff, int32_t a,
+                        int32_t b)
+{
+    hwrw_buf_t buf;
+    hwrw_init(&buf);
+    size_t at = hwrw_begin(&buf, "hwr");
+    size_t s = hwrw_begin(&buf, "gmm");
+    tm_gmm_record(&buf, g, ng, 1, a);
+    hwrw_end(&buf, s);
+    if (h) {
+        s = hwrw_begin(&buf, "hmm");
+        tm_hmm_record(&buf, h, nh, hoff, b);
+        hwrw_end(&buf, s);
+    }
+    hwrw_end(&buf, at);
+    static uint8_t image[1 << 20];
+    memcpy(image, buf.data, buf.len); /* the engine reads the image in place */
+    hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, NULL);
+    CHECK_EQ(hwr_resource_load(hwr_instance(), image, (int32_t)buf.len), 1);
+    cls = hwr_classifier(hwr_instance());
+    hwrw_release(&buf);
+}
+
+static int32_t classify(int k, int32_t want)
+{
+    return hwr_cls_classify(cls, inks[k].pt, inks[k].n, want, codes, dists);
+}
+
+static tm_class_t mk(uint32_t code, int32_t mask, int ink)
+{
+    tm_class_t c;
+    memset(&c, 0, sizeof c);
+    c.code = code;
+    c.mask = mask;
+    c.ink = &inks[ink];
+    return c;
+}
+
+static void test_templates(void)
+{
+    tm_class_t g[12];
+    for (int k = 0; k < 12; k++) g[k] = mk(0x4E10u + (uint32_t)k, 0x200, k);
+    load_models(g, 12, g, 12, NULL, 1, 1);
+    for (int k = 0; k < 12; k++) {
+        int32_t n = classify(k, 16);
+        CHECK(n >= 1);
+        CHECK_EQ(codes[0], 0x4E10u + (uint32_t)k);
+        for (int i = 1; i < n; i++) CHECK(dists[i] >= dists[i - 1]);
+    }
+    CHECK_EQ(cls->arena.top, cls->arena.high > 0 ? cls->arena.top : 0); /* arena keeps only its fixed blocks */
+    int32_t top = cls->arena.top;
+    classify(3, 16);
+    CHECK_EQ(cls->arena.top, top);
+    /* the candidate limit caps the answer */
+    hwr_cls_set_option(cls, 0x03000003u);
+    CHECK_EQ(classify(0, 16), 3);
+    CHECK_EQ(hwr_cls_set_option(cls, 0x05000003u), -1);
+}
+
+static void test_prune_and_mask(void)
+{
+    for (int variant = 0; variant < 2; variant++) {
+        tm_class_t g[3] = { mk(0x4E01, 0x200, 0), mk(0x4E02, 0x200, 0), mk(0x4E03, 0x100, 0) };
+        /* squared distance 2560 or 2562 in one 8-value stream: 1280 or 1281 worse */
+        g[1].delta[0] = 48;
+        g[1].delta[1] = 16;
+        if (variant) g[1].delta[2] = g[1].delta[3] = 1;
+        load_models(g, 3, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x02000010u); /* bit 4, no HMM */
+        int32_t n = classify(0, 16);
+        CHECK_EQ(codes[0], 0x4E01);
+        CHECK_EQ(n, variant ? 1 : 2);
+        if (n == 2) CHECK_EQ(dists[1] - dists[0], 1280);
+        /* without bit 4 both stay; the class outside the range never appears */
+        hwr_cls_set_option(cls, 0x02000000u);
+        n = classify(0, 16);
+        CHECK_EQ(n, 2);
+        for (int i = 0; i < n; i++) CHECK(codes[i] != 0x4E03);
+        /* with the range on its bit it is the best */
+        hwr_cls_set_option(cls, 0x01000100u);
+        n = classify(0, 16);
+        CHECK_EQ(n, 1);
+        CHECK_EQ(codes[0], 0x4E03);
+    }
+}
+
+static void test_hmm_stage(void)
+{
+    /* main model prefers A slightly, HMM model prefers B strongly */
+    tm_class_t g[2] = { mk(0x4E21, 0x200, 2), mk(0x4E22, 0x200, 2) };
+    g[1].delta[0] = 10;
+    int32_t off[2] = { 40, 0 };
+    load_models(g, 2, g, 2, off, 1, 100);
+    hwr_cls_set_option(cls, 0x02000001u);
+    CHECK_EQ(classify(2, 16), 2);
+    CHECK_EQ(codes[0], 0x4E22);
+    hwr_cls_set_option(cls, 0x02000000u); /* bit 0 clear: main distance alone */
+    CHECK_EQ(classify(2, 16), 2);
+    CHECK_EQ(codes[0], 0x4E21);
+    CHECK_EQ(dists[1] - dists[0], 50);
+    hwr_cls_set_option(cls, 0x02001001u); /* stroke-count weighting still lets the HMM decide */
+    CHECK_EQ(classify(2, 16), 2);
+    CHECK_EQ(codes[0], 0x4E22);
+}
+
+static void test_fusion(void)
+{
+    CHECK_EQ(hwr_fusion_weight(2), 117);
+    CHECK_EQ(hwr_fusion_weight(64), 44);
+    CHECK_EQ(hwr_fusion_weight(65), 40);
+    CHECK_EQ(hwr_fusion_weight(66), 40);
+    CHECK_EQ(hwr_fusion_weight(900), 40);
+    CHECK_EQ(hwr_fuse(0x1000, 2, 3, 100, 200, 40), ((2 * 40 * 100 + 3 * 88 * 200) / 128 * 2) / 23);
+    CHECK_EQ(hwr_fuse(0, 2, 3, 100, 200, 40), (2 * 100 + 3 * 200) / 23);
+    CHECK_EQ(hwr_fuse(0x1000, 2, 3, 0x7FFFFFFF / (2 * 2 * 40), 0, 40), 0x3FFFFFFF);
+    CHECK_EQ(hwr_fuse(0x1000, 2, 3, 0x7FFFFFFF / (2 * 2 * 40) - 1, 0, 40) < 0x3FFFFFFF, 1);
+    CHECK_EQ(hwr_fuse(0x1000, 2, 3, -1, 0, 40), 0x3FFFFFFF); /* unsigned comparison */
+    CHECK_EQ(hwr_fuse(0x1000, 2, 3, 5, 5, 0), ((0 + 3 * 128 * 5) / 128 * 2) / 23);
+}
+
+static hwr_summary_t two_strokes(int32_t l1, int32_t t1, int32_t r1, int32_t b1, int32_t l2, int32_t t2, int32_t r2,
+                                 int32_t b2)
+{
+    hwr_summary_t s;
+    memset(&s, 0, sizeof s);
+    s.strokes = 2;
+    s.bl[0] = l1; s.bt[0] = t1; s.br[0] = r1; s.bb[0] = b1;
+    s.bl[1] = l2; s.bt[1] = t2; s.br[1] = r2; s.bb[1] = b2;
+    s.bl[2] = s.bt[2] = 32767;
+    s.br[2] = s.bb[2] = -32768;
+    s.L = l1 < l2 ? l1 : l2; s.T = t1 < t2 ? t1 : t2;
+    s.R = r1 > r2 ? r1 : r2; s.B = b1 > b2 ? b1 : b2;
+    return s;
+}
+
+static void test_rules(void)
+{
+    /* a plus sign: overlapping strokes; '=' like: two separate bars */
+    hwr_summary_t cross = two_strokes(0, 50, 100, 50, 50, 0, 50, 100);
+    hwr_summary_t bars = two_strokes(0, 0, 100, 0, 0, 60, 100, 60);
+    hwr_summary_t one = cross;
+    one.strokes = 1;
+    struct { uint32_t code; const hwr_summary_t *s; int pen; } rows[] = {
+        { '=', &one, 1 },    { '=', &bars, 0 },     { 0xFF1D, &one, 1 }, /* full-width = */
+        { '-', &bars, 0 },   { 0x4E00, &cross, 0 }, { '(', &cross, 1 },  { '(', &one, 0 },
+        { '0', &bars, 1 },   { '0', &cross, 0 },    { 'L', &cross, 1 },  { 'C', &cross, 0 },
+        { '4', &bars, 1 },   { '<', &bars, 1 },     { 0xFE64, &bars, 1 }, { ':', &one, 1 },
+        { 0x4E86, &bars, 1 }, { 0x513F, &cross, 0 },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        int p = hwr_rule_penalties(rows[i].s, rows[i].code);
+        if (p != rows[i].pen) fprintf(stderr, "rule row %zu (code %x)\n", i, (unsigned)rows[i].code);
+        CHECK_EQ(p, rows[i].pen);
+    }
+    /* '3' adds once per condition */
+    hwr_summary_t s3 = bars;
+    s3.frames = 7;
+    CHECK_EQ(hwr_rule_penalties(&s3, '3'), 2);
+    /* the fifth non-CJK candidate worse than the first four drops back */
+    cand_t list[6];
+    for (int i = 0; i < 6; i++) {
+        list[i].code = 0x4E00u + 0x100u * (uint32_t)(i == 1) + (i == 1 ? 0 : (uint32_t)('a' - 0x4E00 + i));
+        list[i].dist = 100 * i;
+        list[i].index = i;
+    }
+    list[1].code = 0x4F00; /* CJK, not counted */
+    hwr_summary_t none;
+    memset(&none, 0, sizeof none);
+    none.strokes = 1;
+    none.frames = 5;
+    hwr_rules_apply(&none, list, 6);
+    CHECK_EQ(list[4].dist, 400);
+    CHECK_EQ(list[5].dist, 500 + 32767);
+}
+
+static void test_trigger(void)
+{
+    tm_class_t g[8];
+    for (int k = 0; k < 8; k++) g[k] = mk(0xF8F0u + (uint32_t)k, 0x200, k);
+    g[7] = mk(0x4E50, 0x200, 7);
+    load_models(g, 8, NULL, 0, NULL, 1, 1);
+    hwr_cls_set_option(cls, 0x02000000u);
+    /* arming, then the first fixed command shows its notice */
+    static const int seq[] = { 0, 1, 2, 3, 4 };
+    for (size_t i = 0; i < sizeof seq / sizeof seq[0]; i++) {
+        classify(seq[i], 16);
+        CHECK_EQ(codes[0], 0xF8F0u + (uint32_t)seq[i]);
+    }
+    CHECK_EQ(classify(5, 16), 6);
+    CHECK_EQ(codes[0], 'Q');
+    CHECK_EQ(codes[5], '5');
+    /* ordinary writing in between clears the state: the same command no longer fires */
+    classify(7, 16);
+    classify(4, 16);
+    classify(5, 16);
+    CHECK_EQ(codes[0], 0xF8F5u);
+    /* the arming sequence broken half-way does not arm */
+    classify(0, 16);
+    classify(1, 16);
+    classify(7, 16);
+    classify(2, 16);
+    classify(3, 16);
+    classify(4, 16);
+    classify(5, 16);
+    CHECK_EQ(codes[0], 0xF8F5u);
+}
+
+int main(void)
+{
+    for (int k = 0; k < 16; k++) tm_shape(k, &inks[k]);
+    test_templates();
+    test_prune_and_mask();
+    test_hmm_stage();
+    test_fusion();
+    test_rules();
+    test_trigger();
+    CHECK_DONE();
+}
