@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include "AppControl.h"
 #include "InstallEventFilter.h"
 #include "IpcRecords.h"
@@ -592,6 +593,9 @@ protected:
     Q_INVOKABLE void setCarimgstate(int value);
 
 private:
+    // Tests read the controller's bookkeeping through this C++-only seam (not visible to QML).
+    friend class SystemCtrlTestAccess;
+
     // ---- lifecycle and wiring (SystemCtrl.cpp) ----
     void connectAdapters();
     void connectHostSignals();
@@ -636,7 +640,6 @@ private:
     void sendPowerStatusToSource(int type);
     void setAutoScreenOffState(bool state);
     void autoShutScreenDateInit();
-    void gestureCheckFunction(int type);
 
     int m_iPowerEnable = 0;
     bool m_warningFlag = true;
@@ -685,11 +688,19 @@ private:
     bool m_onlineEnableSts = false;
 
     // ---- window ----
+    void sendIpcMessage(int service, int messageId, void* data, int len);
+
     bool m_actionFlagForCarPlay = false;
     int m_videoBlackFlag = 0;
     bool m_hmiWorkStateMini = false;
 
     // ---- gesture ----
+    void handleServiceGesture(const GestureDate& gestureDate);
+    void gestureFunction(const GestureDate& date);
+    // Touch checks (1 down, 3 released) drive the automatic screen-off timer; GUI thread only.
+    void gestureCheckFunction(int type);
+    void writeTouchLock(const char* text);
+
     int m_gestureState = 1;
     int m_singleGestureCount = 0;
     int m_doubleGestureCount = 0;
@@ -698,6 +709,9 @@ private:
     bool m_reverseStatus = false;
 
     // ---- language ----
+    void installTranslation(const char* fixedPath, int language);
+
+    QString m_themeResource;
     QString m_style;
     QString m_styleOld;
     QString m_styleNew;
@@ -707,12 +721,21 @@ private:
     int m_language = 2;
 
     // ---- clock ----
+    void getIPCDataTime();
+    QString getDataTimeIntToStr();
+    void setHourMode();
+    // Removes rows of state, or of any member of group when state is in it; keepRow stays.
+    void removeStatebarRows(const QString& state, const QStringList& group, int keepRow);
+
     int m_statebarTime = 0;
     SystemDataTime* m_dataTime = nullptr;
     int m_hourMode = 1;
     CListModel* m_statebarListmode = nullptr;
 
     // ---- favourite ----
+    void startMDUUpdate();
+    void startMinisystemUpdate();
+
     QStringList m_favoList;
     int m_mediaType = 0;
     int m_carimgState = 0;
@@ -733,6 +756,8 @@ private:
     void registerCommonCallBack();
     void registerV4lCallBack();
     void hmiDashboardStartOK();
+    // Runs work on the controller's thread: at once when called there, else queued.
+    void runOnControllerThread(std::function<void()> work);
     friend void ::on_service_app_start(kiv_cas_int result);
     friend void ::on_sound_app_start(kiv_cas_int result);
     friend void ::on_source_app_start(kiv_cas_int result);
@@ -744,8 +769,17 @@ private:
     std::atomic<bool> m_appProcessAllComplete{false};
 
     // ---- settings ----
+    // Default texts of the settings files (the text of a file never written).
+    static const char* const system_def_content;
+    static const char* const diag_def_content;
+    static const char* const setting_def_content;
+    static const char* const hmi_mini_get_data_content;
+
     void getFileData();
+    // One key of section "system" in "hmi_system.conf", one open/release each; a key that
+    // cannot be read gives fallback.
     int readSystemKey(const char* key, int fallback);
+    void writeSystemKey(const char* key, int value);
 
     // One handle reused by every settings access; never open across two accesses.
     _io_conf_inst_t* m_confInst = nullptr;
