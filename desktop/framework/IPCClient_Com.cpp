@@ -3,7 +3,6 @@
 #include "FrameworkLog.h"
 #include "IpcSocket.h"
 
-#include <QMutexLocker>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -36,7 +35,7 @@ IPCClient_Com::~IPCClient_Com()
 
 bool IPCClient_Com::creatIPCClient()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     // Peers come and go on their own; all the client needs is a usable socket folder name.
     m_created = IpcSocket::servicePath(INT_MIN).size() < int(sizeof(sockaddr_un::sun_path));
     if (!m_created)
@@ -71,7 +70,7 @@ bool IPCClient_Com::sendData(IPCClientSendInfo info, void* data, int len)
                   info.service, len, data);
         return false;
     }
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_created) {
         qCWarning(lcFramework, "IPC client: frame %d to service %d dropped: client not created", info.messageId,
                   info.service);

@@ -3,15 +3,14 @@
 #include "FrameworkLog.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 
 CMessageTransfer* CMessageTransfer::m_instance = nullptr;
-static QBasicMutex instanceLock;
+static std::mutex instanceLock;
 
 CMessageTransfer* CMessageTransfer::instance()
 {
     // The simulated vehicle may deliver an ignition state from its own thread.
-    QMutexLocker lock(&instanceLock);
+    std::lock_guard<std::mutex> lock(instanceLock);
     if (!m_instance)
         m_instance = new CMessageTransfer;
     return m_instance;
@@ -19,7 +18,7 @@ CMessageTransfer* CMessageTransfer::instance()
 
 void CMessageTransfer::destroyInstance()
 {
-    QMutexLocker lock(&instanceLock);
+    std::lock_guard<std::mutex> lock(instanceLock);
     delete m_instance;
     m_instance = nullptr;
 }
@@ -27,7 +26,7 @@ void CMessageTransfer::destroyInstance()
 bool CMessageTransfer::connectionSystemCtrl()
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_connected = true;
     }
     deliverPendingIgnition();
@@ -53,7 +52,7 @@ int CMessageTransfer::getPdcFrontSysStatustosys()
 void CMessageTransfer::attachSystemCtrl(QObject* controller)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_controller = controller;
     }
     deliverPendingIgnition();
@@ -78,7 +77,7 @@ void CMessageTransfer::setPdcFrontSysStatus(int status)
 void CMessageTransfer::noticeIgnitionStatus(int ignitionState)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_ignitionState = ignitionState;
         m_ignitionPending = true;
     }
@@ -87,7 +86,7 @@ void CMessageTransfer::noticeIgnitionStatus(int ignitionState)
 
 void CMessageTransfer::deliverPendingIgnition()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_ignitionPending || !m_connected || !m_controller)
         return;
     m_ignitionPending = false;

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QPixmap>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -37,7 +39,10 @@ void FrameGrabber::firstFrame()
         std::fflush(stdout);
         return;
     }
-    const QImage frame = m_window->grabWindow();
+    QImage frame = m_window->grabWindow();
+    // Qt Quick's software renderer cannot grab on every platform; the screen keeps what it drew.
+    if (frame.isNull() && m_window->screen())
+        frame = m_window->screen()->grabWindow(m_window->winId()).toImage();
     if (frame.isNull() || !frame.save(m_screenshot, "PNG")) {
         std::fprintf(stderr, "hmi-host: cannot write the screenshot %s\n", qPrintable(m_screenshot));
         QCoreApplication::exit(4);

@@ -1,8 +1,8 @@
 #ifndef IPCCLIENT_COM_H
 #define IPCCLIENT_COM_H
 #include <QMetaType>
-#include <QMutex>
 #include <QHash>
+#include <mutex>
 #include "IpcRecords.h"
 
 // The HMI's client to other processes (window manager, AC service, gesture service). Each frame
@@ -28,7 +28,7 @@ private:
     void closeSocket(int service);
 
     static IPCClient_Com* m_instance;
-    QMutex m_lock;
+    std::mutex m_lock; // a plain mutex: visible to the thread sanitizer
     bool m_created = false;
     QHash<int, int> m_sockets; // connected socket per service id
 };

@@ -1,9 +1,9 @@
 #ifndef MESSAGETRANSFER_H
 #define MESSAGETRANSFER_H
 #include <QAtomicInt>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <mutex>
 
 // The host's message hub: screen and parking-distance states read by the plug-in, and the
 // ignition state delivered to the controller's noticeIgnitionStatus(int) slot once
@@ -38,7 +38,7 @@ private:
     QAtomicInt m_daynight = 0;
     QAtomicInt m_pdcRear = 0;
     QAtomicInt m_pdcFront = 0;
-    QMutex m_lock; // guards the four members below
+    std::mutex m_lock; // guards the four members below
     QPointer<QObject> m_controller;
     bool m_connected = false;
     bool m_ignitionPending = false;

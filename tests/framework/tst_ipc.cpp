@@ -7,11 +7,11 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtEndian>
 #include <QtTest>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -80,13 +80,13 @@ private:
 
 // What the server's signals delivered, recorded on the emitting thread.
 struct Deliveries {
-    QMutex lock;
+    std::mutex lock;
     QList<QPair<IPCServiceReceivedInfo, GestureDate>> gestures;
     QList<QPair<IPCServiceReceivedInfo, QByteArray>> frames;
     bool otherThreadOnly = true;
     int count()
     {
-        QMutexLocker locker(&lock);
+        std::lock_guard<std::mutex> locker(lock);
         return gestures.size() + frames.size();
     }
 };
@@ -211,14 +211,14 @@ void TestIpc::serverDeliversOnItsThread()
     QThread* gui = QThread::currentThread();
     connect(service, &CIPCService_Com::iPCServerFromGestureReceiveData, this,
             [this, gui](IPCServiceReceivedInfo info, GestureDate date) {
-                QMutexLocker locker(&m_deliveries.lock);
+                std::unique_lock<std::mutex> locker(m_deliveries.lock);
                 m_deliveries.otherThreadOnly = m_deliveries.otherThreadOnly && QThread::currentThread() != gui;
                 m_deliveries.gestures.append({info, date});
             },
             Qt::DirectConnection);
     connect(service, &CIPCService_Com::iPCServerReceiveData, this,
             [this, gui](IPCServiceReceivedInfo info, void* data, int len) {
-                QMutexLocker locker(&m_deliveries.lock);
+                std::unique_lock<std::mutex> locker(m_deliveries.lock);
                 m_deliveries.otherThreadOnly = m_deliveries.otherThreadOnly && QThread::currentThread() != gui;
                 m_deliveries.frames.append({info, QByteArray(static_cast<const char*>(data), len)});
             },
@@ -242,7 +242,7 @@ void TestIpc::serverDeliversOnItsThread()
     peer->flush();
     QTRY_COMPARE(m_deliveries.count(), 5);
 
-    QMutexLocker locker(&m_deliveries.lock);
+    std::unique_lock<std::mutex> locker(m_deliveries.lock);
     QVERIFY(m_deliveries.otherThreadOnly);
     QCOMPARE(m_deliveries.gestures.size(), 2);
     const GestureDate& first = m_deliveries.gestures[0].second;
@@ -285,7 +285,7 @@ void TestIpc::serverSurvivesBadPeers()
     good->write(frame(2, 1, HMI_IPC_MSG_GESTURE_DATE, gestureRecord(4, 0, 5, 5, 0, 0)));
     good->flush();
     QTRY_COMPARE(m_deliveries.count(), before + 1);
-    QMutexLocker locker(&m_deliveries.lock);
+    std::unique_lock<std::mutex> locker(m_deliveries.lock);
     QCOMPARE(m_deliveries.gestures.last().second.gestureKind, 4);
     locker.unlock();
     delete liar;

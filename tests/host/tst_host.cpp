@@ -1,0 +1,95 @@
+// hmi-host as a process: a clear failure when the plug-in cannot be used, and with a plug-in,
+// the controller published under the configured name, the callback once with 1, and a
+// screenshot of the first frame.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runHost(const QString& plugin, const QStringList& args)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HMI_PLUGIN", plugin);
+    host.setProcessEnvironment(env);
+    host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + args);
+    Run run;
+    if (!host.waitForFinished(120000)) {
+        host.kill();
+        host.waitForFinished();
+        run.err = "hmi-host did not finish";
+        return run;
+    }
+    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(host.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(host.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestHost : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unusablePlugin_data();
+    void unusablePlugin();
+    void screenshotWithPlugin_data();
+    void screenshotWithPlugin();
+};
+
+void TestHost::unusablePlugin_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "/nonexistent/libsystemCtrl.so"
+                             << "cannot load the system-control plug-in /nonexistent/libsystemCtrl.so";
+    QTest::newRow("no entry point") << FRAMEWORK_LIB << "does not export CreateAppControl";
+}
+
+void TestHost::unusablePlugin()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const Run run = runHost(plugin, {"--screenshot", dir.filePath("shot.png")});
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.err.contains("hmi-host: " + message) || run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(dir.filePath("shot.png")));
+}
+
+void TestHost::screenshotWithPlugin_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Window root") << TEST_PAGES "/ColorPage.qml";
+    QTest::newRow("Item root") << TEST_PAGES "/ItemPage.qml";
+}
+
+void TestHost::screenshotWithPlugin()
+{
+    QFETCH(QString, page);
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("shot.png");
+    const Run run = runHost(FAKE_PLUGIN, {"--name", "fakeCtrl", "--qml", page, "--screenshot", shot, "--timing"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QCOMPARE(run.out.count("fake plug-in: startApp"), 1);
+    QVERIFY2(run.out.contains(QRegularExpression("plug-in callback after \\d+ ms \\(result 1\\)")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QRegularExpression("first frame after \\d+ ms")), qPrintable(run.out));
+    QVERIFY2(run.out.contains("screenshot written to " + shot), qPrintable(run.out));
+    QVERIFY2(!run.err.contains("callback came"), qPrintable(run.err));
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    // The page could only be red by reading the controller under the configured name.
+    QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor("#ff0000"));
+}
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "tst_host.moc"
