@@ -2,6 +2,7 @@
 #define SYSTEMLIB_INPUT_H
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -105,7 +106,7 @@ private:
     CListModel* m_handWritePredictList = nullptr;
     int m_keyboardKind = 1;
     int m_sessionID = 0;
-    QObject* m_textInputHandle = nullptr;
+    QPointer<QObject> m_textInputHandle; // a field that QML destroys reads as none
 
     // ---- Keyboard recognition and pinyin members ----
     // Rebuilds list from the window [offset, offset + num) of source.
