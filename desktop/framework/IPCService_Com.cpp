@@ -65,7 +65,6 @@ bool CIPCService_Com::creatIPCServerFromGesture(const QString& serverName)
         return false;
     }
     m_server = new IpcServerThread(this, fd, path);
-    m_server->setObjectName(QStringLiteral("ipc-") + serverName);
     m_server->start();
     return true;
 }

@@ -22,15 +22,21 @@ IpcServerThread::~IpcServerThread()
     stop();
 }
 
+void IpcServerThread::start()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread(&IpcServerThread::run, this);
+}
+
 void IpcServerThread::stop()
 {
-    if (isRunning()) {
+    if (m_thread.joinable()) {
         if (m_wakePipe[1] >= 0) {
             const char byte = 0;
             while (::write(m_wakePipe[1], &byte, 1) < 0 && errno == EINTR) {
             }
         }
-        wait();
+        m_thread.join();
     }
     for (const Peer& peer : qAsConst(m_peers))
         ::close(peer.fd);

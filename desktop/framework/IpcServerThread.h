@@ -1,28 +1,28 @@
 #ifndef IPCSERVERTHREAD_H
 #define IPCSERVERTHREAD_H
 #include <QByteArray>
-#include <QThread>
 #include <QVector>
+#include <thread>
 
 class CIPCService_Com;
 
 // Reading side of CIPCService_Com: accepts the peers of one listening socket and reads their
 // frames, handing each complete frame to the service on this thread.
-// Threading: start() and stop() on the owner's thread; everything else runs on this thread.
-class IpcServerThread : public QThread
+// Threading: start() and stop() on the owner's thread; everything else runs on the reading
+// thread (a plain std::thread, so that the thread sanitizer sees its start and end).
+class IpcServerThread
 {
-    Q_OBJECT
 public:
     IpcServerThread(CIPCService_Com* service, int listenFd, const QByteArray& socketPath);
-    ~IpcServerThread() override;
+    ~IpcServerThread();
 
+    void start();
+    bool isRunning() const { return m_thread.joinable(); }
     // Wakes the thread, waits for it to end, closes every socket and removes the socket file.
     void stop();
 
-protected:
-    void run() override;
-
 private:
+    void run();
     struct Peer {
         int fd = -1;
         QByteArray buffer;
@@ -38,6 +38,7 @@ private:
     int m_wakePipe[2] = {-1, -1};
     QByteArray m_socketPath;
     QVector<Peer> m_peers;
+    std::thread m_thread;
 };
 
 #endif

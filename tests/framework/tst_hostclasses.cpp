@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -94,10 +95,8 @@ void TestHostClasses::ignitionReachesControllerOnItsThread()
     QTRY_COMPARE(controller.ignitions, QList<int>{1});
 
     // From another thread, through the C entry the simulated vehicle uses.
-    QThread* sender = QThread::create([] { hmi_framework_notice_ignition(0); });
-    sender->start();
-    QVERIFY(sender->wait(5000));
-    delete sender;
+    std::thread sender([] { hmi_framework_notice_ignition(0); });
+    sender.join();
     QTRY_COMPARE(controller.ignitions, (QList<int>{1, 0}));
     QCOMPARE(controller.ignitionThreads.last(), QThread::currentThread());
 
