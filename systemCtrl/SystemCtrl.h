@@ -130,6 +130,8 @@ public:
     int getChangingSource();
     void setFileData(const char* name, int value);
     void setFavoBtnData();
+    void sendGpsPositionInfoToComm();
+    void setOnlineEnablsts();
 
     // Start-up
     Q_INVOKABLE void testCode(int FormID);
@@ -660,6 +662,10 @@ private:
     void getHardKeyMaskState(int* first, int* second);
     int getCurrentHKMaskState();
     int calculateHardkeyMaskState(int current, int first, int second);
+    // The shield field of bit 0-14 of the shield word.
+    int& shieldField(int bit);
+    // The screen-off shield that follows a steering-wheel key's state (1 press, 2 held, 0 released).
+    void followKeyStateShield(int keyStat);
 
     int m_HK_power = 0;
     int m_HK_mute = 0;
