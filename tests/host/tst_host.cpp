@@ -18,7 +18,10 @@ Run runHost(const QString& plugin, const QStringList& args)
 {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HMI_PLUGIN", plugin);
+    if (plugin.isEmpty())
+        env.remove("HMI_PLUGIN");
+    else
+        env.insert("HMI_PLUGIN", plugin);
     host.setProcessEnvironment(env);
     host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + args);
     Run run;
@@ -44,6 +47,7 @@ private slots:
     void unusablePlugin();
     void screenshotWithPlugin_data();
     void screenshotWithPlugin();
+    void realPlugin();
 };
 
 void TestHost::unusablePlugin_data()
@@ -89,6 +93,24 @@ void TestHost::screenshotWithPlugin()
     QVERIFY(!image.isNull());
     // The page could only be red by reading the controller under the configured name.
     QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor("#ff0000"));
+}
+
+void TestHost::realPlugin()
+{
+#ifdef REAL_PLUGIN
+    // Found where the host looks by default: ../lib beside the executable.
+    QVERIFY(QFile::exists(REAL_PLUGIN));
+    QTemporaryDir dir;
+    const QString shot = dir.filePath("shot.png");
+    const Run run = runHost(QString(), {"--qml", TEST_PAGES "/DefaultsPage.qml", "--screenshot", shot, "--timing"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains(QRegularExpression("plug-in callback after \\d+ ms \\(result 1\\)")), qPrintable(run.out));
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor("#00ff00"));
+#else
+    QSKIP("this build has no system-control plug-in");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHost)
