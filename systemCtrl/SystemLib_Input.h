@@ -111,7 +111,7 @@ private:
     // ---- Keyboard recognition and pinyin members ----
     // Rebuilds list from the window [offset, offset + num) of source.
     static void fillCandidateWindow(CListModel* list, const std::vector<QString>& source, int offset, int num);
-    // The decoder crashes when asked for predictions while it is not open.
+    // The decoder crashes when asked for predictions, or closed, while it is not open.
     bool m_pinyinDecoderOpen = false;
 
     // ---- Handwriting bridge members (resource image, resource file, ink) ----

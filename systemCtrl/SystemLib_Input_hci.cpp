@@ -188,7 +188,9 @@ void CSystemLib_Input::pinyinInit()
 
 void CSystemLib_Input::pinyinRelease()
 {
-    ime_pinyin::im_close_decoder();
+    // Closing a decoder whose open failed crashes it; the next open discards that one.
+    if (m_pinyinDecoderOpen)
+        ime_pinyin::im_close_decoder();
     m_pinyinDecoderOpen = false;
     m_pinyinAlternateList->removeAll();
     m_pinyinPredictList->removeAll();
