@@ -29,7 +29,7 @@ public:
     }
 
 private:
-    void* m_appContext;
+    [[maybe_unused]] void* m_appContext;
 };
 
 #endif
