@@ -140,5 +140,7 @@ void ControlServer::serve(Client& client)
             overlong = true;
         }
     }
+    // Let the peer see the end at once; the descriptor is closed when the client is reaped.
+    shutdown(client.fd, SHUT_RDWR);
     client.finished = true;
 }

@@ -187,6 +187,28 @@ private slots:
         QCOMPARE(control.send("clear").last(), QString("ok"));
     }
 
+    void halfClosedClientGetsItsAnswersAndTheEnd()
+    {
+        // printf 'cmd\n' | socat ...: the client closes its side after the last line.
+        int fd = connectTo(VehicleSim::instance().controlSocketPath());
+        QVERIFY(fd >= 0);
+        const char lines[] = "clear\nrequests\n";
+        QCOMPARE(write(fd, lines, sizeof lines - 1), ssize_t(sizeof lines - 1));
+        shutdown(fd, SHUT_WR);
+        QByteArray reply;
+        char chunk[256];
+        for (;;) {
+            pollfd wait{fd, POLLIN, 0};
+            QVERIFY2(poll(&wait, 1, 3000) == 1, "no end of the reply");
+            ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            reply.append(chunk, static_cast<int>(got));
+        }
+        close(fd);
+        QCOMPARE(reply, QByteArray("ok\nok\n"));
+    }
+
     void peersRecordFramesAndTheWindowStack()
     {
         VehicleSim::instance();
