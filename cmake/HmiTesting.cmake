@@ -10,8 +10,9 @@ function(hmi_add_test)
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(work ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test ${work} $<TARGET_FILE:${T_NAME}>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT 600

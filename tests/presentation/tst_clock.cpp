@@ -1,0 +1,129 @@
+// Clock choice and formatting, weekday names, the status-bar list and its exclusion groups.
+#include <QtTest>
+
+#include "ControllerAccess.h"
+#include "ListModel.h"
+#include "VehicleSim.h"
+
+class ClockTest : public QObject
+{
+    Q_OBJECT
+    CSystemCtrl* ctrl = nullptr;
+
+    void setVehicleClock(const QDateTime& when)
+    {
+        const int64_t offset = when.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch();
+        VehicleSim::instance().update([offset](vehiclesim::State& s) { s.clockOffsetSeconds = offset; });
+    }
+
+    QStringList statebar()
+    {
+        auto* model = qobject_cast<QAbstractItemModel*>(ctrl->getstatebarListmode());
+        QStringList states;
+        for (int row = 0; row < model->rowCount(); ++row)
+            states << model->data(model->index(row, 0), 258).toString();
+        return states;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ctrl = SystemCtrlTestAccess::controllerWithCommonService();
+        QVERIFY(ctrl);
+    }
+
+    void plausibleVehicleClock()
+    {
+        setVehicleClock(QDateTime(QDate(2021, 3, 7), QTime(9, 5, 30)));
+        QSignalSpy gps(ctrl, SIGNAL(getGPSDataTime()));
+        QCOMPARE(ctrl->getDataTime(), QString("2021-03-07 09:05:00"));
+        QCOMPARE(gps.count(), 0);
+    }
+
+    void implausibleYearAsksForGps()
+    {
+        setVehicleClock(QDateTime(QDate(2017, 5, 1), QTime(10, 20, 10)));
+        QSignalSpy gps(ctrl, SIGNAL(getGPSDataTime()));
+        // No answer: month and day are plausible, so the vehicle's date stands.
+        QCOMPARE(ctrl->getDataTime(), QString("2017-05-01 10:20:00"));
+        QCOMPARE(gps.count(), 1);
+
+        // QML answers inside the emission with a GPS time.
+        auto answer = connect(ctrl, &CSystemCtrl::getGPSDataTime, this,
+                              [this] { ctrl->setDataTime(2024, 12, 24, 18, 30, 5); }, Qt::DirectConnection);
+        QCOMPARE(ctrl->getDataTime(), QString("2024-12-24 18:30:05"));
+        disconnect(answer);
+    }
+
+    void implausibleGpsMonthFallsBackToHeadUnitClock()
+    {
+        setVehicleClock(QDateTime(QDate(2017, 5, 1), QTime(10, 20, 10)));
+        auto answer = connect(ctrl, &CSystemCtrl::getGPSDataTime, this,
+                              [this] { ctrl->setDataTime(2020, 13, 1, 1, 2, 3); }, Qt::DirectConnection);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        const QDateTime got = QDateTime::fromString(ctrl->getDataTime(), "yyyy-MM-dd HH:mm:ss");
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        disconnect(answer);
+        QVERIFY(got.isValid());
+        QVERIFY(got >= before.addMSecs(-before.time().msec()) && got <= after);
+    }
+
+    void weekdays_data()
+    {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("monday") << 2021 << 3 << 1 << "Monday";
+        QTest::newRow("sunday") << 2021 << 3 << 7 << "Sunday";
+        QTest::newRow("invalid date") << 2021 << 2 << 30 << "";
+    }
+    void weekdays()
+    {
+        QFETCH(int, year);
+        QFETCH(int, month);
+        QFETCH(int, day);
+        QFETCH(QString, name);
+        ctrl->changLanguage(0, true);
+        QCOMPARE(ctrl->sysGetWeeksName(year, month, day), name);
+        QCOMPARE(ctrl->sysGetWeeksText(0), QString());
+        QCOMPARE(ctrl->sysGetWeeksText(8), QString());
+    }
+
+    void statebarGroups()
+    {
+        QSignalSpy changed(ctrl, SIGNAL(statebarListmodeChanged()));
+        for (const QString& s : statebar())
+            ctrl->statebardelete(s.toInt());
+        ctrl->statebaradd(5);
+        ctrl->statebaradd(6);
+        QCOMPARE(statebar(), QStringList{"6"});
+        ctrl->statebaradd(3);
+        ctrl->statebaradd(3);
+        QCOMPARE(statebar(), (QStringList{"3", "6"}));
+        ctrl->statebaradd(17);
+        ctrl->statebaradd(18);
+        QCOMPARE(statebar(), (QStringList{"18", "3", "6"}));
+        ctrl->statebaradd(5);
+        QCOMPARE(statebar(), (QStringList{"5", "18", "3"}));
+        changed.clear();
+        ctrl->statebardelete(4);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(statebar(), (QStringList{"5", "18", "3"}));
+        ctrl->statebardelete(18);
+        QCOMPARE(statebar(), (QStringList{"5", "3"}));
+    }
+
+    void statebarTime()
+    {
+        QSignalSpy changed(ctrl, SIGNAL(statebartimeChanged()));
+        ctrl->setstatebartime(1);
+        QCOMPARE(ctrl->property("istatebartime").toInt(), 1);
+        ctrl->setstatebartime(2);
+        QCOMPARE(ctrl->property("istatebartime").toInt(), 0);
+        QCOMPARE(changed.count(), 2);
+    }
+};
+
+QTEST_MAIN(ClockTest)
+#include "tst_clock.moc"
