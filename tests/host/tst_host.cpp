@@ -48,6 +48,7 @@ private slots:
     void screenshotWithPlugin_data();
     void screenshotWithPlugin();
     void realPlugin();
+    void runScriptWithoutDisplay();
 };
 
 void TestHost::unusablePlugin_data()
@@ -111,6 +112,25 @@ void TestHost::realPlugin()
 #else
     QSKIP("this build has no system-control plug-in");
 #endif
+}
+
+void TestHost::runScriptWithoutDisplay()
+{
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    env.insert("HMI_PLUGIN", FAKE_PLUGIN);
+    script.setProcessEnvironment(env);
+    const QString shot = BUILD_DIR "/hmi-screenshot.png";
+    QFile::remove(shot);
+    script.start(RUN_HOST, {BUILD_DIR, "--name", "fakeCtrl", "--qml", TEST_PAGES "/ColorPage.qml"});
+    QVERIFY(script.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(script.readAllStandardOutput());
+    QVERIFY2(script.exitCode() == 0, qPrintable(out + script.readAllStandardError()));
+    QVERIFY2(out.contains("no display"), qPrintable(out));
+    QVERIFY2(out.contains("screenshot written to " + shot), qPrintable(out));
+    QCOMPARE(QColor(QImage(shot).pixel(10, 10)), QColor("#ff0000"));
 }
 
 QTEST_GUILESS_MAIN(TestHost)
