@@ -87,8 +87,6 @@ void CDrawTextInput::setSelectAllText(bool)
     m_markX = 0;
     m_cursorX = m_markWidth;
     m_cursorPos = length;
-    // Typed text replaces from m_markAnchor - 1: the whole text.
-    m_markAnchor = 1;
     update();
 }
 
@@ -232,17 +230,13 @@ void CDrawTextInput::typeText(QString typed)
         m_text.insert(pos, typed);
         m_cursorPos = pos + typed.length();
         emit contentWidthChanged();
-        m_markAnchor = m_cursorPos;
     } else {
-        // The marking is replaced from the start of the last insertion; an anchor that no longer
-        // lies in the text falls back to the marked characters before the cursor.
-        int start = m_markAnchor - 1;
-        if (start < 0 || start >= length)
-            start = pos - marked;
+        // Exactly the marked characters, the ones before the cursor, are replaced.
+        const int start = qMax(0, pos - marked);
         const int removed = qMin(marked, length - start);
         m_text.replace(start, removed, typed);
         emit textChanged();
-        m_cursorPos = qBound(0, pos + typed.length() - removed, m_text.length());
+        m_cursorPos = start + typed.length();
         emit contentWidthChanged();
         clearMarking();
     }

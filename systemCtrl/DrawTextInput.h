@@ -72,7 +72,6 @@ private:
     int m_markWidth = 0;
     int m_markX = -1;
     int m_markCount = 0;
-    int m_markAnchor = 0;
     int m_maximumLength = 0;
     bool m_pressed = false;
     bool m_allSelected = false;

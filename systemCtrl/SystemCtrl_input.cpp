@@ -1,84 +1,108 @@
-// Text input: forwarding to the input core (placeholders until the area is built).
+// Text input: the controller's QML methods forward to the input core, turn its list-changed
+// events into QML signals, compose Vietnamese Telex, and relay signals between keyboard views.
 #include "SystemCtrl.h"
+#include <QDebug>
+#include "ListModel.h"
+#include "SystemLib_Input.h"
 
 QObject* CSystemCtrl::pinyinAlternateList()
 {
-    return nullptr;
+    return m_systemLib_input->pinyinAlternateList();
 }
 
 QObject* CSystemCtrl::pinyinPredictList()
 {
-    return nullptr;
+    return m_systemLib_input->pinyinPredictList();
 }
 
 QObject* CSystemCtrl::getHandWriteAlternateList()
 {
-    return nullptr;
+    return m_systemLib_input->getHandWriteAlternateList();
 }
 
 QObject* CSystemCtrl::getHandWritePredictList()
 {
-    return nullptr;
+    return m_systemLib_input->getHandWritePredictList();
 }
 
+// The input core also brings the SDK up by itself a while after start-up; this path does it once.
 void CSystemCtrl::hciInit()
 {
+    if (m_hciInitDone)
+        return;
+    m_systemLib_input->hciInit();
+    m_systemLib_input->hciKBInit();
+    m_hciInitDone = true;
 }
 
-void CSystemCtrl::sessionStart(QString)
+void CSystemCtrl::sessionStart(QString kind)
 {
+    m_systemLib_input->sessionStart(kind);
 }
 
 void CSystemCtrl::sessionEnd()
 {
+    m_systemLib_input->sessionEnd();
 }
 
 void CSystemCtrl::hciStartSession()
 {
+    m_systemLib_input->hciStartSession();
 }
 
 void CSystemCtrl::hciStopSession()
 {
+    m_systemLib_input->hciStopSession();
 }
 
 void CSystemCtrl::hciRelease()
 {
+    m_systemLib_input->hciRelease();
 }
 
 void CSystemCtrl::pinyinInit()
 {
+    m_systemLib_input->pinyinInit();
 }
 
 void CSystemCtrl::pinyinRelease()
 {
+    m_systemLib_input->pinyinRelease();
 }
 
-void CSystemCtrl::setInputPinyin(QString, QString, int)
+void CSystemCtrl::setInputPinyin(QString pcInputPinyin, QString resPrefix, int inputMode)
 {
+    m_systemLib_input->setInputPinyin(pcInputPinyin, resPrefix, inputMode);
 }
 
-void CSystemCtrl::setSelectedPinyinHanzi(QString, QString)
+void CSystemCtrl::setSelectedPinyinHanzi(QString pcInputPinyin, QString pcInputHanzi)
 {
+    m_systemLib_input->setSelectedPinyinHanzi(pcInputPinyin, pcInputHanzi);
 }
 
-void CSystemCtrl::getpinyinAlternateList(int, int)
+void CSystemCtrl::getpinyinAlternateList(int offset, int num)
 {
+    m_systemLib_input->getpinyinAlternateList(offset, num);
+    emit pinyinAlternateListChanged();
 }
 
-void CSystemCtrl::getpinyinPredictList(int, int)
+void CSystemCtrl::getpinyinPredictList(int offset, int num)
 {
+    m_systemLib_input->getpinyinPredictList(offset, num);
+    emit pinyinPredictListChanged();
 }
 
 int CSystemCtrl::getPinyinAlternateListSize()
 {
-    return 0;
+    return m_systemLib_input->getPinyinAlternateListSize();
 }
 
 int CSystemCtrl::getPinyinPredictListSize()
 {
-    return 0;
+    return m_systemLib_input->getPinyinPredictListSize();
 }
 
+// Handwriting: no bridge to the engine in the input core yet; these do nothing until it lands.
 void CSystemCtrl::handWriteInit(long, long, long, long)
 {
 }
@@ -105,104 +129,152 @@ void CSystemCtrl::setSelectedHandWriteHanzi(QString, QString)
 
 int CSystemCtrl::getKeyboardKind()
 {
-    return 0;
+    return m_systemLib_input->getKeyboardKind();
 }
 
-void CSystemCtrl::setKeyboardKind(int)
+void CSystemCtrl::setKeyboardKind(int kind)
 {
+    m_systemLib_input->setKeyboardKind(kind);
 }
 
-void CSystemCtrl::setHanZiListModel(QString, QString, int)
+void CSystemCtrl::setHanZiListModel(QString str, QString resPrefix, int inputMode)
 {
+    m_systemLib_input->setHanZiListModel(str, resPrefix, inputMode);
 }
 
-void CSystemCtrl::setSelectedHanZiListModel(QString, QString)
+void CSystemCtrl::setSelectedHanZiListModel(QString letters, QString candidate)
 {
+    m_systemLib_input->setSelectedHanZiListModel(letters, candidate);
 }
 
-void CSystemCtrl::setSelectedHanZiIndex(int, QString)
+void CSystemCtrl::setSelectedHanZiIndex(int index, QString hanzi)
 {
+    m_systemLib_input->setSelectedHanZiIndex(index, hanzi);
 }
 
-void CSystemCtrl::setKeyPress(QString, int)
+void CSystemCtrl::setKeyPress(QString text, int flag)
 {
+    m_systemLib_input->setKeyPress(text, flag);
 }
 
-void CSystemCtrl::setsencodkeypress(int)
+void CSystemCtrl::setsencodkeypress(int flag)
 {
+    m_systemLib_input->setsencodkeypress(flag);
 }
 
 QString CSystemCtrl::getHandWrite_frist()
 {
-    return QString();
+    return m_systemLib_input->getHandWrite_frist();
 }
 
 QString CSystemCtrl::getKeyBoard_frist()
 {
-    return QString();
-}
-
-void CSystemCtrl::handwriteshuzi()
-{
-}
-
-void CSystemCtrl::kdRulesVisibleChanged(bool)
-{
-}
-
-void CSystemCtrl::hdRulesVisibleChanged(bool)
-{
+    return m_systemLib_input->getKeyBoard_frist();
 }
 
 void CSystemCtrl::doubleClickChooseAll()
 {
+    m_systemLib_input->doubleClickChooseAll();
 }
 
-void CSystemCtrl::homelinevisible()
+void CSystemCtrl::setTextInputHandle(QObject* textInputHandle)
 {
-}
-
-void CSystemCtrl::pinyinsreachclear()
-{
-}
-
-void CSystemCtrl::handwritekeypy(int)
-{
-}
-
-void CSystemCtrl::homelineopen()
-{
-}
-
-void CSystemCtrl::homelineclose()
-{
-}
-
-void CSystemCtrl::extendioc()
-{
-}
-
-void CSystemCtrl::madieextendioc()
-{
-}
-
-void CSystemCtrl::messagePopupFree()
-{
-}
-
-void CSystemCtrl::setTextInputHandle(QObject*)
-{
+    m_systemLib_input->setTextInputHandle(textInputHandle);
 }
 
 void CSystemCtrl::clearPinyinSearchInfo()
 {
+    emit pinyinSearchInfoToClear();
 }
 
-QString CSystemCtrl::checkVietWord(QString)
+// A tone key (s f r x j) puts its tone on the vowel before it; a letter key (a o w e d) changes
+// the letter before it; anything else stays as typed.
+QString CSystemCtrl::checkVietWord(QString spell)
 {
-    return QString();
+    const QString lastWord = spell.right(1);
+    const int keyId = m_systemLib_input->vintToneKeyToInt(lastWord);
+    qDebug() << "#### checkVietWord keyId = " << keyId;
+    QString wordChange = spell;
+    if (keyId != -1)
+        wordChange = m_systemLib_input->checkVietTone(spell);
+    else if (m_systemLib_input->doubleVintToIntLast(lastWord) != -1)
+        wordChange = m_systemLib_input->checkVietWord(spell);
+    qDebug() << "##### wordChange = " << wordChange;
+    return wordChange;
 }
 
-void CSystemCtrl::processInputEvent(int)
+void CSystemCtrl::processInputEvent(int eventid)
 {
+    switch (eventid) {
+    case 1:
+        emit pinyinAltListChanged();
+        break;
+    case 2:
+        emit pinyinPredListChanged();
+        break;
+    case 3:
+        emit handWriteAlternateListChanged();
+        break;
+    case 4:
+        emit handWritePredictListChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+// Relays between keyboard views: each only passes its argument on.
+void CSystemCtrl::handwriteshuzi()
+{
+    emit handwriteshuzichanged();
+}
+
+void CSystemCtrl::kdRulesVisibleChanged(bool type)
+{
+    emit kdRulesVisibleChangedSignal(type);
+}
+
+void CSystemCtrl::hdRulesVisibleChanged(bool type)
+{
+    emit hdRulesVisibleChangedSignal(type);
+}
+
+void CSystemCtrl::pinyinsreachclear()
+{
+    emit pinyinsreachclearchanged();
+}
+
+void CSystemCtrl::handwritekeypy(int flag)
+{
+    emit handwritekeypychanged(flag);
+}
+
+void CSystemCtrl::homelinevisible()
+{
+    emit homelinevisiblechange();
+}
+
+void CSystemCtrl::homelineopen()
+{
+    emit homelineopenchange();
+}
+
+void CSystemCtrl::homelineclose()
+{
+    emit homelineclosechange();
+}
+
+void CSystemCtrl::extendioc()
+{
+    emit extendiocchange();
+}
+
+void CSystemCtrl::madieextendioc()
+{
+    emit madieextendiocchange();
+}
+
+void CSystemCtrl::messagePopupFree()
+{
+    emit messagePopupFreechange();
 }

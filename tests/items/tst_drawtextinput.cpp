@@ -203,7 +203,9 @@ void tst_DrawTextInput::keyProtocol_data()
         << 4 << "t:x t:y t:a L S t:ab L L S S t:cde" << "xycd" << 4 << 2;
     QTest::newRow("maximum length 0 takes nothing") << 0 << "t:a" << "" << 0 << 0;
     QTest::newRow("a field over its maximum takes nothing") << 3 << "T:abcdef t:x" << "abcdef" << 6 << 1;
-    QTest::newRow("replacement starts at the anchor - 1: first of two stays") << 10 << "t:ab S S t:x" << "ax" << 2 << 1;
+    QTest::newRow("two typed at once, both marked, both replaced") << 10 << "t:ab S S t:x" << "x" << 1 << 1;
+    QTest::newRow("the marked last character is replaced after a finished composition")
+        << 10 << "t:a L S t:ab S t:d" << "ad" << 2 << 2;
     QTest::newRow("select-all then Backspace empties") << 10 << "t:abc A B" << "" << 0 << 0;
     QTest::newRow("select-all then typing replaces all") << 10 << "t:abc A t:x" << "x" << 1 << 1;
     QTest::newRow("select-all then Right keeps the text") << 10 << "t:abc A R B" << "ab" << 2 << 0;
@@ -213,7 +215,7 @@ void tst_DrawTextInput::keyProtocol_data()
     QTest::newRow("Backspace on an empty field") << 10 << "B" << "" << 0 << 0;
     QTest::newRow("Backspace counts the marking down") << 10 << "t:abc S S B t:x" << "ax" << 2 << 1;
     QTest::newRow("marking stops at the cursor") << 10 << "t:a t:b S S S S B B t:x" << "x" << 1 << 0;
-    QTest::newRow("anchor left behind by setText") << 10 << "t:abc T:xy S t:z" << "xz" << 2 << 2;
+    QTest::newRow("marking after setText") << 10 << "t:abc T:xy S t:z" << "xz" << 2 << 2;
     QTest::newRow("Shift+Right on an empty field") << 10 << "S t:a" << "a" << 1 << 0;
     QTest::newRow("empty typed text") << 10 << "t:" << "" << 0 << 0;
     QTest::newRow("cursor set beyond the text types at its end") << 10 << "t:hello P:99 t:x" << "hellox" << 6 << 0;
