@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -13,9 +15,25 @@ static bool fail(QString* error, const char* what)
     return false;
 }
 
+// A temporary file this old belongs to a writer that died (crash, power cut); a live writer
+// takes milliseconds, seconds at worst on slow flash.
+static const int StaleTemporarySeconds = 120;
+
+static void removeStaleTemporaries(const QFileInfo& info)
+{
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-StaleTemporarySeconds);
+    QDir dir(info.absolutePath());
+    const QStringList names = dir.entryList({"." + info.fileName() + ".tmp-*"}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (QFileInfo(dir.filePath(name)).lastModified().toUTC() < limit)
+            dir.remove(name);
+    }
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error)
 {
     const QFileInfo info(path);
+    removeStaleTemporaries(info);
     const QByteArray dir = QFile::encodeName(info.absolutePath());
     QByteArray temp = dir + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
     const int fd = mkstemp(temp.data());

@@ -245,6 +245,24 @@ void TestHmiBackUp::killedWriterNeverLeavesTornFile()
         ++generationsSeen;
     }
     QVERIFY2(generationsSeen > 0, "the writer never completed a write");
+
+    // What the killed writers left behind goes once it is old enough to be surely dead.
+    QDir dir(m_dir);
+    QFile planted(dir.filePath(".torn.conf.tmp-old123"));
+    QVERIFY(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const QStringList leftovers = dir.entryList({".torn.conf.tmp-*"}, QDir::Files | QDir::Hidden);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& name : leftovers) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QFile young(dir.filePath(".torn.conf.tmp-young1"));
+    QVERIFY(young.open(QIODevice::WriteOnly));
+    young.close();
+    QCOMPARE(writeOne("torn.conf", "[big]\n", "big", "key0", 1), 0);
+    QCOMPARE(dir.entryList({".torn.conf.tmp-*"}, QDir::Files | QDir::Hidden), QStringList{".torn.conf.tmp-young1"});
 }
 
 int main(int argc, char** argv)
