@@ -10,6 +10,10 @@
 #include "hwr_resource.h"
 #include "hwr_ink.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 #define HWR_SHORTLIST 50
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
@@ -96,5 +100,9 @@ int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, i
 /* Log-add: table 0 indexed by |a-b|>>3, table 1 by |a-b|/4. */
 int32_t hwr_logadd(int32_t a, int32_t b);
 int32_t hwr_logadd4(int32_t a, int32_t b);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -8,6 +8,10 @@
 #include <stdint.h>
 #include "hwr_work.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 #define HWR_INK_MAX 1024
 #define HWR_PIECE_MAX 1500
 #define HWR_FEAT_DIM 392
@@ -89,5 +93,9 @@ void hwr_feature_geo(const hwr_inkpt_t *pts, int32_t count, int32_t centre, int3
 uint32_t hwr_isqrt(uint32_t n);            /* largest w with w*w <= n */
 int32_t hwr_direction256(int32_t dx, int32_t dy); /* 0..255, 1/256 of a turn */
 int32_t hwr_log256(uint32_t v);            /* about 256 * ln(v), v >= 1 */
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -10,6 +10,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 static inline int32_t hwr_rd32(const uint8_t *p)
 {
     return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
@@ -155,5 +159,9 @@ void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t p
 #define HWR_ADAPT_BLOCK 18408
 #define HWR_ADAPT_SAMPLES 200
 #define HWR_ADAPT_VEC 80
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

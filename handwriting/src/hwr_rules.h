@@ -5,6 +5,10 @@
 #include <stdint.h>
 #include "hwr_ink.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 typedef struct hwr_cand {
     int32_t dist;
     uint32_t code;
@@ -24,5 +28,9 @@ int32_t hwr_trigger_step(struct hwr_cls *cls, uint32_t *codes, int32_t *dists, i
  * ordinary resource carries, so that ordinary writing can never arm it. */
 #define HWR_TRIGGER_ARM { 0xF8F0u, 0xF8F1u, 0xF8F2u, 0xF8F3u }
 #define HWR_TRIGGER_BUILD 2662400
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -4,6 +4,10 @@
 
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 extern const uint16_t hwr_tab_sqrt16[256];     /* floor(16 * sqrt(i)) */
 extern const uint8_t hwr_tab_atan[1740];       /* round(atan(t / 64) * 128 / pi) */
 extern const uint16_t hwr_tab_compress[1024];  /* round(16 * sqrt(i)) */
@@ -18,5 +22,9 @@ extern const int32_t hwr_tab_logadd4[4096];    /* indexed by |a - b| / 4 */
 extern const uint8_t hwr_tab_fusion[66];
 extern const int16_t hwr_tab_log[129];         /* round(256 * ln(1 + i / 128)) */
 extern const int16_t hwr_tab_sin64[65];        /* round(64 * sin(i * pi / 128)), quarter turn in 64 steps */
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -7,6 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 #define HWR_WORK_SIZE 1331200
 
 /* Byte offsets of the components from the instance start (instance = buffer + 4). */
@@ -91,5 +95,9 @@ static inline void *hwr_region_aligned(uint8_t *inst, int32_t off, int32_t size,
  * 160-byte component region; the pool hands out the whole pool region. */
 hwr_pool_t *hwr_work_pool(uint8_t *inst);
 hwr_components_t *hwr_components(uint8_t *inst);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

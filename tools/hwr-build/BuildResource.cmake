@@ -1,0 +1,32 @@
+# Builds one handwriting resource, or reuses it from the shared cache when the
+# builder's and the engine's feature sources have not changed since.
+#   -DBUILDER= -DOUT= -DCACHE_DIR= -DNAME= -DHANZI= -DARGS= -DKEY_FILES= -DLICENCE_DIR=
+if(NOT EXISTS "${HANZI}")
+  message(FATAL_ERROR "hwr-build: stroke data missing at ${HANZI}; run ./hmi deps (scripts/deps.d/hanzi-writer-data.sh)")
+endif()
+set(key "${ARGS}")
+string(REPLACE "|" ";" key_files "${KEY_FILES}")
+foreach(f ${key_files})
+  file(SHA1 "${f}" h)
+  string(APPEND key "${h}")
+endforeach()
+string(SHA1 key "${key}")
+set(cached "${CACHE_DIR}/${NAME}-${key}.dat")
+if(NOT EXISTS "${cached}")
+  file(MAKE_DIRECTORY "${CACHE_DIR}")
+  string(REPLACE "|" ";" args "${ARGS}")
+  execute_process(COMMAND "${BUILDER}" --out "${cached}.part" --hanzi "${HANZI}" ${args}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${cached}.part")
+    message(FATAL_ERROR "hwr-build failed (${rc})")
+  endif()
+  file(RENAME "${cached}.part" "${cached}")
+endif()
+get_filename_component(outdir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${outdir}")
+file(COPY_FILE "${cached}" "${OUT}.part")
+file(RENAME "${OUT}.part" "${OUT}")
+# the stroke data's licences travel with every resource made from it
+file(MAKE_DIRECTORY "${LICENCE_DIR}")
+file(COPY "${HANZI}/ARPHICPL.TXT" "${HANZI}/APL" "${HANZI}/README.md" DESTINATION "${LICENCE_DIR}")

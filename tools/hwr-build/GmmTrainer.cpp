@@ -1,0 +1,326 @@
+#include "GmmTrainer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "Parallel.h"
+
+namespace {
+
+// Cyclic Jacobi eigen-decomposition of a symmetric n x n matrix (row-major).
+// Eigenvalues in w, eigenvectors in the columns of v.
+void jacobi(std::vector<double> a, int n, std::vector<double>& w, std::vector<double>& v)
+{
+    v.assign((size_t)n * n, 0.0);
+    for (int i = 0; i < n; i++) v[(size_t)i * n + i] = 1;
+    for (int sweep = 0; sweep < 60; sweep++) {
+        double off = 0;
+        for (int i = 0; i < n; i++)
+            for (int j = i + 1; j < n; j++) off += a[(size_t)i * n + j] * a[(size_t)i * n + j];
+        if (off < 1e-18) break;
+        for (int p = 0; p < n; p++)
+            for (int q = p + 1; q < n; q++) {
+                double apq = a[(size_t)p * n + q];
+                if (std::fabs(apq) < 1e-30) continue;
+                double app = a[(size_t)p * n + p], aqq = a[(size_t)q * n + q];
+                double theta = (aqq - app) / (2 * apq);
+                double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+                double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (int k = 0; k < n; k++) {
+                    double akp = a[(size_t)k * n + p], akq = a[(size_t)k * n + q];
+                    a[(size_t)k * n + p] = c * akp - s * akq;
+                    a[(size_t)k * n + q] = s * akp + c * akq;
+                }
+                for (int k = 0; k < n; k++) {
+                    double apk = a[(size_t)p * n + k], aqk = a[(size_t)q * n + k];
+                    a[(size_t)p * n + k] = c * apk - s * aqk;
+                    a[(size_t)q * n + k] = s * apk + c * aqk;
+                }
+                for (int k = 0; k < n; k++) {
+                    double vkp = v[(size_t)k * n + p], vkq = v[(size_t)k * n + q];
+                    v[(size_t)k * n + p] = c * vkp - s * vkq;
+                    v[(size_t)k * n + q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    w.resize(n);
+    for (int i = 0; i < n; i++) w[i] = a[(size_t)i * n + i];
+}
+
+// Lloyd's k-means over n points of dimension d; returns k centres and assignments.
+void kmeans(const float* pts, size_t n, int d, int k, int iters, uint64_t seed, std::vector<float>& centres,
+            std::vector<int>& assign, int threads)
+{
+    k = (int)std::min<size_t>((size_t)k, n);
+    centres.assign((size_t)k * d, 0.f);
+    assign.assign(n, 0);
+    if (k <= 0) return;
+    std::mt19937_64 rng(seed);
+    std::vector<size_t> idx(n);
+    for (size_t i = 0; i < n; i++) idx[i] = i;
+    std::shuffle(idx.begin(), idx.end(), rng);
+    for (int c = 0; c < k; c++) std::memcpy(&centres[(size_t)c * d], pts + idx[c] * d, sizeof(float) * d);
+    for (int it = 0; it < iters; it++) {
+        parallelFor(threads, n, [&](size_t i, int) {
+            float best = 1e30f;
+            int bc = 0;
+            const float* p = pts + i * d;
+            for (int c = 0; c < k; c++) {
+                const float* q = &centres[(size_t)c * d];
+                float s = 0;
+                for (int j = 0; j < d; j++) {
+                    float t = p[j] - q[j];
+                    s += t * t;
+                }
+                if (s < best) {
+                    best = s;
+                    bc = c;
+                }
+            }
+            assign[i] = bc;
+        });
+        std::vector<double> sum((size_t)k * d, 0.0);
+        std::vector<int> cnt(k, 0);
+        for (size_t i = 0; i < n; i++) {
+            cnt[assign[i]]++;
+            for (int j = 0; j < d; j++) sum[(size_t)assign[i] * d + j] += pts[i * d + j];
+        }
+        for (int c = 0; c < k; c++) {
+            if (cnt[c] == 0) { // an empty cluster restarts at a random point
+                size_t r = rng() % n;
+                std::memcpy(&centres[(size_t)c * d], pts + r * d, sizeof(float) * d);
+                continue;
+            }
+            for (int j = 0; j < d; j++) centres[(size_t)c * d + j] = (float)(sum[(size_t)c * d + j] / cnt[c]);
+        }
+    }
+}
+
+} // namespace
+
+bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
+{
+    std::ostringstream L;
+    const int D = set.dim, K = m_cfg.outDim;
+    const size_t N = set.size();
+    if (N == 0 || classes <= 0) return false;
+    // class means
+    std::vector<double> mean((size_t)classes * D, 0.0), gmean(D, 0.0);
+    std::vector<int> cnt(classes, 0);
+    for (size_t i = 0; i < N; i++) {
+        int c = set.label[i];
+        cnt[c]++;
+        for (int j = 0; j < D; j++) mean[(size_t)c * D + j] += set.x[i * D + j];
+    }
+    for (int c = 0; c < classes; c++)
+        for (int j = 0; j < D; j++) {
+            mean[(size_t)c * D + j] /= std::max(1, cnt[c]);
+            gmean[j] += mean[(size_t)c * D + j] / classes;
+        }
+    // within-class scatter (threads keep their own sums)
+    int T = std::max(1, m_cfg.threads);
+    std::vector<std::vector<double>> part(T, std::vector<double>((size_t)D * D, 0.0));
+    parallelFor(T, (size_t)T, [&](size_t t, int) {
+        std::vector<double> d(D);
+        auto& S = part[t];
+        for (size_t i = t; i < N; i += (size_t)T) {
+            int c = set.label[i];
+            for (int j = 0; j < D; j++) d[j] = set.x[i * D + j] - mean[(size_t)c * D + j];
+            for (int a = 0; a < D; a++) {
+                double da = d[a];
+                if (da == 0) continue;
+                double* row = &S[(size_t)a * D];
+                for (int b = a; b < D; b++) row[b] += da * d[b];
+            }
+        }
+    });
+    std::vector<double> Sw((size_t)D * D, 0.0), Sb((size_t)D * D, 0.0);
+    for (int a = 0; a < D; a++)
+        for (int b = a; b < D; b++) {
+            double s = 0;
+            for (int t = 0; t < T; t++) s += part[t][(size_t)a * D + b];
+            Sw[(size_t)a * D + b] = Sw[(size_t)b * D + a] = s / N;
+        }
+    double tr = 0;
+    for (int a = 0; a < D; a++) tr += Sw[(size_t)a * D + a];
+    for (int a = 0; a < D; a++) Sw[(size_t)a * D + a] += 0.02 * tr / D; // regularised
+    for (int c = 0; c < classes; c++)
+        for (int a = 0; a < D; a++) {
+            double da = mean[(size_t)c * D + a] - gmean[a];
+            for (int b = a; b < D; b++) Sb[(size_t)a * D + b] += da * (mean[(size_t)c * D + b] - gmean[b]) / classes;
+        }
+    for (int a = 0; a < D; a++)
+        for (int b = 0; b < a; b++) Sb[(size_t)a * D + b] = Sb[(size_t)b * D + a];
+    // whitening of Sw, then the leading directions of the whitened Sb
+    std::vector<double> w1, v1, w2, v2;
+    jacobi(Sw, D, w1, v1);
+    std::vector<double> Wh((size_t)D * D); // column j = v1_j / sqrt(w1_j)
+    for (int a = 0; a < D; a++)
+        for (int j = 0; j < D; j++) Wh[(size_t)a * D + j] = v1[(size_t)a * D + j] / std::sqrt(std::max(w1[j], 1e-9));
+    std::vector<double> tmp((size_t)D * D, 0.0), B2((size_t)D * D, 0.0);
+    parallelFor(T, (size_t)D, [&](size_t a, int) {
+        for (int j = 0; j < D; j++) {
+            double s = 0;
+            for (int b = 0; b < D; b++) s += Sb[a * D + b] * Wh[(size_t)b * D + j];
+            tmp[a * D + j] = s;
+        }
+    });
+    parallelFor(T, (size_t)D, [&](size_t i, int) {
+        for (int j = 0; j < D; j++) {
+            double s = 0;
+            for (int a = 0; a < D; a++) s += Wh[(size_t)a * D + i] * tmp[(size_t)a * D + j];
+            B2[i * D + j] = s;
+        }
+    });
+    jacobi(B2, D, w2, v2);
+    std::vector<int> order(D);
+    for (int i = 0; i < D; i++) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return w2[a] > w2[b]; });
+    std::vector<double> P((size_t)D * K, 0.0); // x (D) -> y (K)
+    for (int k = 0; k < K; k++) {
+        int e = order[k];
+        for (int a = 0; a < D; a++) {
+            double s = 0;
+            for (int j = 0; j < D; j++) s += Wh[(size_t)a * D + j] * v2[(size_t)j * D + e];
+            P[(size_t)a * K + k] = s * m_cfg.sigma;
+        }
+    }
+    // integer matrix with the largest shift that keeps entries in int16
+    double pmax = 0;
+    for (double p : P) pmax = std::max(pmax, std::fabs(p));
+    m_shift = 0;
+    while (m_shift < 30 && pmax * std::ldexp(1.0, m_shift + 1) < 32000) m_shift++;
+    m_matrix.assign((size_t)K * D, 0);
+    for (int k = 0; k < K; k++)
+        for (int a = 0; a < D; a++)
+            m_matrix[(size_t)k * D + a] = (int16_t)std::lround(P[(size_t)a * K + k] * std::ldexp(1.0, m_shift));
+    // project every sample exactly as the engine will (integer transform)
+    std::vector<float> y(N * K);
+    parallelFor(T, N, [&](size_t i, int) {
+        for (int k = 0; k < K; k++) {
+            int64_t acc = 0;
+            for (int a = 0; a < D; a++) acc += (int64_t)m_matrix[(size_t)k * D + a] * (int16_t)set.x[i * D + a];
+            acc >>= m_shift;
+            y[i * K + k] = (float)std::max<int64_t>(-32768, std::min<int64_t>(32767, acc));
+        }
+    });
+    // mixture components per class
+    std::vector<std::vector<size_t>> members(classes);
+    for (size_t i = 0; i < N; i++) members[set.label[i]].push_back(i);
+    std::vector<float> comp; // component means
+    m_groupPos.assign(classes, 0);
+    for (int c = 0; c < classes; c++) {
+        const auto& mem = members[c];
+        int k = std::max(1, std::min(m_cfg.maxComponents, (int)mem.size() / m_cfg.samplesPerComponent));
+        std::vector<float> pts(mem.size() * K);
+        for (size_t i = 0; i < mem.size(); i++) std::memcpy(&pts[i * K], &y[mem[i] * K], sizeof(float) * K);
+        std::vector<float> cen;
+        std::vector<int> as;
+        if (mem.empty()) cen.assign(K, 0.f), k = 1;
+        else kmeans(pts.data(), mem.size(), K, k, 8, m_cfg.seed + (uint64_t)c, cen, as, 1);
+        comp.insert(comp.end(), cen.begin(), cen.end());
+        m_groupPos[c] = (uint16_t)(comp.size() / K);
+    }
+    m_numPdf = (int)(comp.size() / K);
+    if (m_numPdf > 65535) return false;
+    // sub-vector prototypes: 256 codewords per stream
+    const int sv = m_cfg.subVecDim;
+    m_streams = K / sv;
+    m_proto.assign((size_t)256 * K, 0);
+    m_pdfIndex.assign((size_t)m_numPdf * m_streams, 0);
+    parallelFor(T, (size_t)m_streams, [&](size_t s, int) {
+        std::vector<float> pts((size_t)m_numPdf * sv);
+        for (int p = 0; p < m_numPdf; p++)
+            for (int d = 0; d < sv; d++) pts[(size_t)p * sv + d] = comp[(size_t)p * K + s * sv + d];
+        std::vector<float> cen;
+        std::vector<int> as;
+        kmeans(pts.data(), (size_t)m_numPdf, sv, 256, 12, m_cfg.seed * 31 + s, cen, as, 1);
+        int kk = (int)(cen.size() / sv);
+        for (int q = 0; q < 256; q++)
+            for (int d = 0; d < sv; d++)
+                m_proto[(size_t)q * K + s * sv + d] = (int16_t)std::lround(cen[(size_t)(q % kk) * sv + d]);
+        for (int p = 0; p < m_numPdf; p++) m_pdfIndex[(size_t)p * m_streams + s] = (uint8_t)as[p];
+    });
+    // Gaussian-selection clusters over the component means
+    int C = std::min(m_cfg.clusters, m_numPdf);
+    std::vector<float> cen;
+    std::vector<int> as;
+    kmeans(comp.data(), (size_t)m_numPdf, K, C, 10, m_cfg.seed * 7, cen, as, T);
+    C = (int)(cen.size() / K);
+    m_clusterId.assign(m_numPdf, 0);
+    m_population.assign(C, 0);
+    for (int p = 0; p < m_numPdf; p++) {
+        m_clusterId[p] = as[p];
+        m_population[as[p]]++;
+    }
+    m_gsIndex.assign((size_t)C * m_streams, 0);
+    for (int c = 0; c < C; c++)
+        for (int s = 0; s < m_streams; s++) {
+            float best = 1e30f;
+            int bq = 0;
+            for (int q = 0; q < 256; q++) {
+                float d2 = 0;
+                for (int d = 0; d < sv; d++) {
+                    float t = cen[(size_t)c * K + s * sv + d] - m_proto[(size_t)q * K + s * sv + d];
+                    d2 += t * t;
+                }
+                if (d2 < best) {
+                    best = d2;
+                    bq = q;
+                }
+            }
+            m_gsIndex[(size_t)c * m_streams + s] = (uint8_t)bq;
+        }
+    m_gsLimit = (int32_t)(m_cfg.gsShare * m_numPdf);
+    L << "gmm: " << classes << " classes, " << m_numPdf << " components, " << K << " dims in " << m_streams
+      << " streams, shift " << m_shift << ", " << C << " clusters\n";
+    log += L.str();
+    return true;
+}
+
+void CGmmTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const std::vector<int32_t>& masks,
+                        int32_t scrStdDev) const
+{
+    std::vector<hwrw_class_t> cls(codes.size());
+    for (size_t c = 0; c < codes.size(); c++) {
+        cls[c].mask = masks[c];
+        cls[c].code = codes[c];
+        cls[c].modPos = (int32_t)c;
+    }
+    hwrw_model_t m;
+    std::memset(&m, 0, sizeof m);
+    m.version = 3;
+    m.usePool = 1;
+    m.vecSize = m_cfg.outDim;
+    m.scrScale = 1;
+    m.transform = 1;
+    m.xdim = m_cfg.outDim;
+    m.ydim = 392;
+    m.tshift = m_shift;
+    m.matrix = m_matrix.data();
+    m.numSDPdf = 256;
+    m.subVecDim = m_cfg.subVecDim;
+    m.streamNum = m_streams;
+    m.A = 1;
+    m.B = 0;
+    m.proto = m_proto.data();
+    m.gsFlag = 1;
+    m.gsLimit = m_gsLimit;
+    m.gsClustNum = (int32_t)m_population.size();
+    m.gsIndex = m_gsIndex.data();
+    m.gsClusterId = m_clusterId.data();
+    m.gsPopulation = m_population.data();
+    m.numPdf = m_numPdf;
+    m.pdfIndex = m_pdfIndex.data();
+    m.numGroups = (int32_t)m_groupPos.size();
+    m.groupPos = m_groupPos.data();
+    m.numLex = (int32_t)codes.size();
+    m.classes = cls.data();
+    m.scrStdDev = scrStdDev;
+    size_t at = hwrw_begin(b, "gmm");
+    hwrw_model_record(b, &m);
+    hwrw_end(b, at);
+}

@@ -1,0 +1,31 @@
+// Ink of one synthetic or template character: strokes of float points (y grows downwards).
+// Plain value types, no threading concerns.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct InkPt {
+    float x = 0, y = 0;
+};
+using Stroke = std::vector<InkPt>;
+struct Ink {
+    std::vector<Stroke> strokes;
+};
+
+// One character class of the resource.
+struct CharClass {
+    uint32_t code = 0;
+    int32_t mask = 0;
+    std::vector<Ink> templates; // one per source style (font, data set)
+};
+
+// Category bits of the class table.
+enum : int32_t {
+    kMaskDigit = 1 << 0,
+    kMaskUpper = 1 << 1,
+    kMaskLower = 1 << 2,
+    kMaskSymbol = 1 << 3,
+    kMaskCjkOther = 1 << 8,
+    kMaskGb2312 = 1 << 9,
+};

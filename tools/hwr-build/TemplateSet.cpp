@@ -1,0 +1,121 @@
+#include "TemplateSet.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+std::vector<uint32_t> CTemplateSet::gb2312Level(int level)
+{
+    std::vector<uint32_t> out;
+    iconv_t cd = iconv_open("UTF-32LE", "GB2312");
+    if (cd == (iconv_t)-1) return out;
+    int rowFirst = level == 1 ? 0xB0 : 0xD8, rowLast = level == 1 ? 0xD7 : 0xF7;
+    for (int hi = rowFirst; hi <= rowLast; hi++)
+        for (int lo = 0xA1; lo <= 0xFE; lo++) {
+            char in[2] = { (char)hi, (char)lo };
+            unsigned char o[4];
+            char* ip = in;
+            char* op = (char*)o;
+            size_t il = 2, ol = 4;
+            if (iconv(cd, &ip, &il, &op, &ol) == (size_t)-1) {
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                continue;
+            }
+            uint32_t c = o[0] | o[1] << 8 | o[2] << 16 | (uint32_t)o[3] << 24;
+            if (c >= 0x4E00 && c <= 0x9FA5) out.push_back(c);
+        }
+    iconv_close(cd);
+    return out;
+}
+
+static std::string utf8(uint32_t c)
+{
+    std::string s;
+    if (c < 0x80) s += (char)c;
+    else if (c < 0x800) {
+        s += (char)(0xC0 | (c >> 6));
+        s += (char)(0x80 | (c & 63));
+    } else {
+        s += (char)(0xE0 | (c >> 12));
+        s += (char)(0x80 | ((c >> 6) & 63));
+        s += (char)(0x80 | (c & 63));
+    }
+    return s;
+}
+
+bool CTemplateSet::loadHanzi(const std::string& dir, uint32_t code, Ink& out)
+{
+    std::ifstream f(dir + "/" + utf8(code) + ".json");
+    if (!f) return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string s = ss.str();
+    size_t p = s.find("\"medians\"");
+    if (p == std::string::npos) return false;
+    p = s.find('[', p);
+    if (p == std::string::npos) return false;
+    // [[[x, y], ...], ...]: depth 1 = strokes, 2 = points, 3 = coordinates
+    int depth = 0;
+    out.strokes.clear();
+    std::vector<float> nums;
+    for (size_t i = p; i < s.size(); i++) {
+        char ch = s[i];
+        if (ch == '[') {
+            depth++;
+            if (depth == 2) out.strokes.emplace_back();
+            if (depth == 3) nums.clear();
+        } else if (ch == ']') {
+            if (depth == 3 && nums.size() >= 2)
+                out.strokes.back().push_back({ nums[0], 900.0f - nums[1] }); // y up in the data
+            depth--;
+            if (depth == 0) break;
+        } else if ((ch >= '0' && ch <= '9') || ch == '-') {
+            char* end = nullptr;
+            nums.push_back(std::strtof(s.c_str() + i, &end));
+            i = (size_t)(end - s.c_str()) - 1;
+        }
+    }
+    return !out.strokes.empty();
+}
+
+bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs)
+{
+    std::ifstream f(path);
+    if (!f) return false;
+    glyphs.clear();
+    std::string line, rec;
+    // A glyph may continue on following lines: its vertex count says how long it is.
+    while (std::getline(f, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        rec += line;
+        if (rec.size() < 8) continue;
+        int count = std::atoi(rec.substr(5, 3).c_str());
+        if ((int)rec.size() < 8 + 2 * count) continue;
+        Ink ink;
+        Stroke cur;
+        for (int v = 1; v < count; v++) {
+            char a = rec[8 + 2 * v], b = rec[9 + 2 * v];
+            if (a == ' ' && b == 'R') {
+                if (cur.size() > 0) ink.strokes.push_back(cur);
+                cur.clear();
+                continue;
+            }
+            cur.push_back({ (float)(a - 'R'), (float)(b - 'R') });
+        }
+        if (cur.size() > 0) ink.strokes.push_back(cur);
+        glyphs.push_back(ink);
+        rec.clear();
+    }
+    return glyphs.size() >= 95;
+}
+
+int32_t CTemplateSet::asciiMask(uint32_t c)
+{
+    if (c >= '0' && c <= '9') return kMaskDigit;
+    if (c >= 'A' && c <= 'Z') return kMaskUpper;
+    if (c >= 'a' && c <= 'z') return kMaskLower;
+    return kMaskSymbol;
+}

@@ -1,0 +1,21 @@
+// Loads the character templates: stroke centre lines of Chinese characters
+// (hanzi-writer-data JSON files) and Latin letters, digits and symbols from Hershey
+// fonts. Single-threaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Ink.h"
+
+class CTemplateSet
+{
+public:
+    // GB2312 level 1 (3,755) and level 2 characters in code order.
+    static std::vector<uint32_t> gb2312Level(int level);
+    // Reads <dir>/<char>.json medians; returns false when the file is missing.
+    static bool loadHanzi(const std::string& dir, uint32_t code, Ink& out);
+    // Reads a Hershey .jhf font: glyphs of ASCII 32..126 in order.
+    static bool loadHershey(const std::string& path, std::vector<Ink>& glyphs);
+    static int32_t asciiMask(uint32_t c);
+};

@@ -1,0 +1,282 @@
+// hwr-build: builds the handwriting engine's resource image from public stroke data.
+//   hwr-build --out FILE [--reduced] [--hanzi DIR] [--hershey DIR] [--words FILE]
+//             [--threads N] [--samples N] [--eval N] [--seed N]
+// Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
+// digits and symbols from Hershey fonts; synthetic handwriting with variation is
+// turned into features by the engine's own code and trained into a "gmm" model; the
+// character language model comes from word frequencies.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CharLm.h"
+#include "GmmTrainer.h"
+#include "InkSynth.h"
+#include "Parallel.h"
+#include "TemplateSet.h"
+
+#include "hwr_classifier.h"
+
+namespace {
+
+struct Options {
+    std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
+    bool reduced = false;
+    int threads = 2, samples = 0, eval = 2, cjkLimit = 0;
+    uint64_t seed = 20240601;
+};
+
+double now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void progress(const char* what, size_t done, size_t total)
+{
+    static const bool tty = isatty(2);
+    static int last = -1;
+    if (!tty) { // logs get the start and the end only
+        if (done == 0 || done == total) std::fprintf(stderr, "%-10s %s\n", what, done ? "done" : "...");
+        return;
+    }
+    int pct = total ? (int)(100 * done / total) : 100;
+    if (pct == last && done != total) return;
+    last = pct;
+    char bar[41];
+    int fill = pct * 40 / 100;
+    for (int i = 0; i < 40; i++) bar[i] = i < fill ? '#' : '.';
+    bar[40] = 0;
+    std::fprintf(stderr, "\r%-10s [%s] %3d%%", what, bar, pct);
+    if (done == total) {
+        std::fprintf(stderr, "\n");
+        last = -1;
+    }
+}
+
+bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8_t>& arenaMem,
+              std::vector<hwr_pt16_t>& piece)
+{
+    hwr_pool_t arena;
+    hwr_pool_init(&arena, arenaMem.data(), (int32_t)arenaMem.size(), 0);
+    int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x80000200u, 1);
+    int16_t f[HWR_FEAT_DIM];
+    if (hwr_feature_main(piece.data(), n, f, &arena) != 0) return false;
+    for (int k = 0; k < HWR_FEAT_DIM; k++) out[k] = f[k];
+    return true;
+}
+
+bool sameShape(uint32_t a, uint32_t b)
+{
+    if (a == b) return true;
+    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    static const char* coincide = "cksopuvwxz";
+    uint32_t la = lower(a), lb = lower(b);
+    if (la == lb && std::strchr(coincide, (int)la)) return true;
+    auto zero = [](uint32_t c) { return c == '0' || c == 'o' || c == 'O'; };
+    return zero(a) && zero(b);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--out") o.out = next();
+        else if (a == "--reduced") o.reduced = true;
+        else if (a == "--hanzi") o.hanzi = next();
+        else if (a == "--hershey") o.hershey = next();
+        else if (a == "--words") o.words = next();
+        else if (a == "--threads") o.threads = std::atoi(next().c_str());
+        else if (a == "--samples") o.samples = std::atoi(next().c_str());
+        else if (a == "--eval") o.eval = std::atoi(next().c_str());
+        else if (a == "--cjk") o.cjkLimit = std::atoi(next().c_str());
+        else if (a == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        else {
+            std::fprintf(stderr, "hwr-build: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (o.out.empty() || o.hanzi.empty()) {
+        std::fprintf(stderr, "usage: hwr-build --out FILE --hanzi DIR [--reduced] [--threads N]\n");
+        return 2;
+    }
+    double t0 = now();
+    std::string log;
+    CCharLm lm;
+    bool haveLm = lm.load(o.words);
+
+    // the classes: Chinese characters, then ASCII from three font styles
+    std::vector<CharClass> classes;
+    std::vector<uint32_t> level1 = CTemplateSet::gb2312Level(1), level2 = CTemplateSet::gb2312Level(2);
+    std::vector<uint32_t> cjk;
+    if (o.reduced) {
+        std::map<uint32_t, bool> inL1;
+        for (uint32_t c : level1) inL1[c] = true;
+        int limit = o.cjkLimit ? o.cjkLimit : 400;
+        for (uint32_t c : lm.byFrequency())
+            if (inL1.count(c) && (int)cjk.size() < limit) cjk.push_back(c);
+        if (cjk.empty()) cjk.assign(level1.begin(), level1.begin() + std::min<size_t>(level1.size(), (size_t)limit));
+    } else {
+        cjk = level1;
+        cjk.insert(cjk.end(), level2.begin(), level2.end());
+        if (o.cjkLimit && (size_t)o.cjkLimit < cjk.size()) cjk.resize((size_t)o.cjkLimit);
+    }
+    for (uint32_t c : cjk) {
+        CharClass cc;
+        cc.code = c;
+        cc.mask = kMaskGb2312;
+        Ink ink;
+        if (!CTemplateSet::loadHanzi(o.hanzi, c, ink)) continue;
+        cc.templates.push_back(ink);
+        classes.push_back(cc);
+    }
+    size_t numCjk = classes.size();
+    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "scripts.jhf", "futuram.jhf" };
+    std::vector<std::vector<Ink>> glyphs;
+    for (const char* f : fonts) {
+        std::vector<Ink> g;
+        if (CTemplateSet::loadHershey(o.hershey + "/" + f, g)) glyphs.push_back(g);
+    }
+    for (uint32_t c = 33; c <= 126 && !glyphs.empty(); c++) {
+        CharClass cc;
+        cc.code = c;
+        cc.mask = CTemplateSet::asciiMask(c);
+        for (const auto& g : glyphs)
+            if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
+        if (!cc.templates.empty()) classes.push_back(cc);
+    }
+    std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", classes.size(),
+                 numCjk, glyphs.size(), haveLm ? "loaded" : "missing");
+    if (classes.empty()) {
+        std::fprintf(stderr, "hwr-build: no templates found under %s\n", o.hanzi.c_str());
+        return 1;
+    }
+
+    // synthetic training samples, features by the engine's own code
+    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 28);
+    int perAscii = perCjk * 3;
+    std::vector<std::pair<int, int>> jobs; // (class, sample)
+    for (size_t c = 0; c < classes.size(); c++) {
+        int n = c < numCjk ? perCjk : perAscii;
+        for (int s = 0; s < n; s++) jobs.push_back({ (int)c, s });
+    }
+    TrainSet set;
+    set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
+    set.label.assign(jobs.size(), -1);
+    std::vector<int> ok(jobs.size(), 0);
+    size_t doneCount = 0;
+    std::vector<std::vector<uint8_t>> arenas(o.threads, std::vector<uint8_t>(1 << 16));
+    std::vector<std::vector<hwr_pt16_t>> pieces(o.threads, std::vector<hwr_pt16_t>(HWR_PIECE_MAX));
+    parallelFor(o.threads, jobs.size(), [&](size_t i, int t) {
+        const CharClass& cc = classes[jobs[i].first];
+        int s = jobs[i].second;
+        CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s);
+        const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
+        Ink ink = s == 0 ? tmpl : syn.generate(tmpl);
+        auto pts = syn.toPoints(ink);
+        if (features(pts, &set.x[i * HWR_FEAT_DIM], arenas[t], pieces[t])) {
+            set.label[i] = jobs[i].first;
+            ok[i] = 1;
+        }
+        if (t == 0) progress("samples", (doneCount += (size_t)o.threads), jobs.size());
+    });
+    progress("samples", jobs.size(), jobs.size());
+    // drop the samples without features
+    size_t w = 0;
+    for (size_t i = 0; i < jobs.size(); i++)
+        if (ok[i]) {
+            if (w != i) std::memmove(&set.x[w * HWR_FEAT_DIM], &set.x[i * HWR_FEAT_DIM], sizeof(float) * HWR_FEAT_DIM);
+            set.label[w++] = set.label[i];
+        }
+    set.x.resize(w * HWR_FEAT_DIM);
+    set.label.resize(w);
+
+    GmmConfig gc;
+    gc.threads = o.threads;
+    gc.seed = o.seed;
+    gc.maxComponents = o.reduced ? 3 : 3;
+    std::fprintf(stderr, "hwr-build: training on %zu samples\n", set.size());
+    CGmmTrainer gmm(gc);
+    if (!gmm.train(set, (int)classes.size(), log)) {
+        std::fprintf(stderr, "hwr-build: training failed\n");
+        return 1;
+    }
+    std::fprintf(stderr, "%s", log.c_str());
+
+    std::vector<uint32_t> codes;
+    std::vector<int32_t> masks;
+    for (const auto& cc : classes) {
+        codes.push_back(cc.code);
+        masks.push_back(cc.mask);
+    }
+    hwrw_buf_t img;
+    hwrw_init(&img);
+    size_t at = hwrw_begin(&img, "hwr");
+    gmm.write(&img, codes, masks, 8);
+    hwrw_end(&img, at);
+    if (haveLm) {
+        at = hwrw_begin(&img, "lms");
+        std::vector<uint32_t> cj(codes.begin(), codes.begin() + (long)numCjk);
+        lm.write(&img, cj, o.reduced ? 32 : 40);
+        hwrw_end(&img, at);
+    }
+    if (img.failed) {
+        std::fprintf(stderr, "hwr-build: out of memory writing the image\n");
+        return 1;
+    }
+
+    // held-out check through the engine's own classifier (another seed)
+    if (o.eval > 0) {
+        hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
+        hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
+        hwr_cls_t* cls = hwr_classifier(hwr_instance());
+        hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
+        hwr_cls_set_option(cls, 0x02001001u);
+        hwr_cls_set_option(cls, 0x03000000u | 16u);
+        size_t n[2] = { 0, 0 }, top1[2] = { 0, 0 }, top8[2] = { 0, 0 };
+        SynthParams hp;
+        hp.rotate = 0.15f;
+        hp.elastic = 0.04f;
+        for (size_t c = 0; c < classes.size(); c++) {
+            for (int s = 0; s < o.eval; s++) {
+                CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
+                const auto& cc = classes[c];
+                auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
+                uint32_t out[16];
+                int32_t dist[16];
+                int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
+                int g = c < numCjk ? 0 : 1;
+                n[g]++;
+                for (int32_t j = 0; j < k && j < 8; j++)
+                    if (sameShape(out[j], cc.code)) {
+                        top8[g]++;
+                        if (j == 0) top1[g]++;
+                        break;
+                    }
+            }
+            progress("check", c + 1, classes.size());
+        }
+        for (int g = 0; g < 2; g++)
+            if (n[g])
+                std::fprintf(stderr, "hwr-build: held-out %s: top-1 %.2f%%, top-8 %.2f%% of %zu\n",
+                             g == 0 ? "Chinese" : "Latin/digits/symbols", 100.0 * top1[g] / n[g],
+                             100.0 * top8[g] / n[g], n[g]);
+    }
+    if (hwrw_save(&img, o.out.c_str()) != 0) {
+        std::fprintf(stderr, "hwr-build: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "hwr-build: wrote %s (%zu bytes) in %.1f s\n", o.out.c_str(), img.len, now() - t0);
+    hwrw_release(&img);
+    return 0;
+}
