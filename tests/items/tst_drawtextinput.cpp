@@ -132,6 +132,7 @@ private slots:
     void touchPlacesCursor_data();
     void touchPlacesCursor();
     void touchDropsMarkingAndSelectAll();
+    void touchWithAFontInPoints();
     void clicksAndDoubleClicks();
     void secondFingerCancelsTheClick();
     void cursorBlinksAtItsColumn();
@@ -328,6 +329,21 @@ void tst_DrawTextInput::touchDropsMarkingAndSelectAll()
     QCOMPARE(dropped.count(), 2);
     field.run("B"); // no longer everything selected: one character goes
     QCOMPARE(field.input->text(), QStringLiteral("文x输入法"));
+}
+
+// A font given in points walks from the pixel size it resolves to.
+void tst_DrawTextInput::touchWithAFontInPoints()
+{
+    FieldFixture field;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(12);
+    field.input->setFont(font);
+    field.input->setText(QStringLiteral("abcdef"));
+    const QFontMetricsF metrics(font);
+    for (int boundary = 0; boundary <= 6; ++boundary) {
+        field.tap(int(metrics.horizontalAdvance(QStringLiteral("abcdef").left(boundary))) + 1);
+        QCOMPARE(field.input->getCursorPos(), boundary);
+    }
 }
 
 void tst_DrawTextInput::clicksAndDoubleClicks()
