@@ -85,15 +85,17 @@ protected:
     void sizeToFirstText(const QString& newText);
     void updateContentsSize();
 
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-
 private:
     // The string drawn: the text, or with an elide mode the text elided to the item's width, or
     // with the multi-line flag to the room of all the lines the item's height holds.
     QString displayedText() const;
 
+protected:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+
+private:
     Label m_elide = ElideNone;
     Label m_horizontalAlignment = AlignLeft;
     Label m_verticalAlignment = AlignTop;
