@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 #include "SystemLib_HdKey.h"
 #include "SystemLib_Power.h"
@@ -15,6 +16,7 @@ namespace {
 const int kShieldBits = 15;
 const int kMaskStates = 14;
 const int kKeyTypePanel = 0;
+const int kSteeringWheelDial = 6;
 const int kKeyReleased = 0;
 const int kKeyPressed = 1;
 const int kKeyHeld = 2;
@@ -61,64 +63,41 @@ void CSystemCtrl::slot_sysLib_HdKey_keyPressed(int keyStyle, int keyStat, int ke
         return;
     }
 
-    if (keyType == kKeyTypePanel) {
-        switch (keyStyle) {
-        case 0:
-            if (m_HK_mute == 0)
-                emit hkMflMutePressed(keyStat);
-            break;
-        case 1:
-            if (m_HK_encoder_clockwise == 0)
-                emit hkMflVolUpPressed(keyStat);
-            break;
-        case 2:
-            if (m_HK_encoder_anticlockwise == 0)
-                emit hkMflVolDownPressed(keyStat);
-            break;
-        default:
-            break;
-        }
-    } else {
-        // Volume, previous and next have their own shields for a short press and for the others.
-        const bool shortPress = keyStat == kKeyPressed;
-        switch (keyStyle) {
-        case 0:
-            if (m_HK_mute == 0)
-                emit hkMflMutePressed(keyStat);
-            break;
-        case 1:
-            if ((shortPress ? m_HK_volup : m_HK_volup_long) == 0)
-                emit hkMflVolUpPressed(keyStat);
-            break;
-        case 2:
-            if ((shortPress ? m_HK_voldown : m_HK_voldown_long) == 0)
-                emit hkMflVolDownPressed(keyStat);
-            break;
-        case 3:
-            if (m_HK_mode == 0)
-                emit hkMflModPressed(keyStat);
-            break;
-        case 4:
-            if ((shortPress ? m_HK_pre : m_HK_pre_long) == 0)
-                emit hkMflPrePressed(keyStat);
-            break;
-        case 5:
-            if ((shortPress ? m_HK_next : m_HK_next_long) == 0)
-                emit hkMflNextPressed(keyStat);
-            break;
-        case 6:
-            if (m_HK_dial == 0 && !m_warningFlag)
-                emit hkMflDialPressed(keyStat);
-            break;
-        case 7:
-            if (m_HK_vr == 0)
-                emit hkMflCarplay_VRPressed(keyStat);
-            break;
-        default:
-            break;
-        }
-        followKeyStateShield(keyStat);
+    // The key dispatch table: the signal of each key style and the shield field that governs a
+    // short press (state 1) and the other states. Panel volume keys share the encoder's fields.
+    struct KeyRoute {
+        void (CSystemCtrl::*signal)(int);
+        int CSystemCtrl::*pressShield;
+        int CSystemCtrl::*otherShield;
+    };
+    static const KeyRoute panelKeys[] = {
+        {&CSystemCtrl::hkMflMutePressed, &CSystemCtrl::m_HK_mute, &CSystemCtrl::m_HK_mute},
+        {&CSystemCtrl::hkMflVolUpPressed, &CSystemCtrl::m_HK_encoder_clockwise, &CSystemCtrl::m_HK_encoder_clockwise},
+        {&CSystemCtrl::hkMflVolDownPressed, &CSystemCtrl::m_HK_encoder_anticlockwise,
+         &CSystemCtrl::m_HK_encoder_anticlockwise},
+    };
+    static const KeyRoute steeringWheelKeys[] = {
+        {&CSystemCtrl::hkMflMutePressed, &CSystemCtrl::m_HK_mute, &CSystemCtrl::m_HK_mute},
+        {&CSystemCtrl::hkMflVolUpPressed, &CSystemCtrl::m_HK_volup, &CSystemCtrl::m_HK_volup_long},
+        {&CSystemCtrl::hkMflVolDownPressed, &CSystemCtrl::m_HK_voldown, &CSystemCtrl::m_HK_voldown_long},
+        {&CSystemCtrl::hkMflModPressed, &CSystemCtrl::m_HK_mode, &CSystemCtrl::m_HK_mode},
+        {&CSystemCtrl::hkMflPrePressed, &CSystemCtrl::m_HK_pre, &CSystemCtrl::m_HK_pre_long},
+        {&CSystemCtrl::hkMflNextPressed, &CSystemCtrl::m_HK_next, &CSystemCtrl::m_HK_next_long},
+        {&CSystemCtrl::hkMflDialPressed, &CSystemCtrl::m_HK_dial, &CSystemCtrl::m_HK_dial},
+        {&CSystemCtrl::hkMflCarplay_VRPressed, &CSystemCtrl::m_HK_vr, &CSystemCtrl::m_HK_vr},
+    };
+    const bool panel = keyType == kKeyTypePanel;
+    const int routeCount = panel ? int(std::size(panelKeys)) : int(std::size(steeringWheelKeys));
+    if (keyStyle >= 0 && keyStyle < routeCount) {
+        const KeyRoute& route = panel ? panelKeys[keyStyle] : steeringWheelKeys[keyStyle];
+        const int shield = this->*(keyStat == kKeyPressed ? route.pressShield : route.otherShield);
+        // The phone key waits for the start-up warning to be acknowledged.
+        const bool warningHolds = !panel && keyStyle == kSteeringWheelDial && m_warningFlag;
+        if (shield == 0 && !warningHolds)
+            (this->*route.signal)(keyStat);
     }
+    if (!panel)
+        followKeyStateShield(keyStat);
     emit diagHardKeyPressed(keyStyle, keyStat, 2, keyType);
 }
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-const int kWarningScreenMs = 3000;
 const int kOpeningEndDelayMs = 1;
 const int kTouchCheckReleased = 3;
 const int kSourceAbox = 35;
@@ -176,7 +175,7 @@ void CSystemCtrl::setWarningScreenTimerStart()
         return;
     m_warningScreenTimer->start();
     // Setting the interval restarts the running timer: it fires every 3 s.
-    m_warningScreenTimer->setInterval(kWarningScreenMs);
+    m_warningScreenTimer->setInterval(m_warningScreenIntervalMs);
 }
 
 void CSystemCtrl::setWarningScreenTimerStop()
