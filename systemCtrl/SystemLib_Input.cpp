@@ -36,7 +36,8 @@ CSystemLib_Input::CSystemLib_Input()
       m_handWriteAlternateList(new CListModel(1)),
       m_handWritePredictList(new CListModel(1))
 {
-    // The keyboard SDK is brought up a while after start-up, off the host's busy first seconds.
+    // The keyboard SDK comes up by itself once, 3 s after the input core; the controller's
+    // hciInit() can bring it up earlier. Named so that tests can shorten the wait.
     m_hciInitTimer = new QTimer(this);
     m_hciInitTimer->setObjectName(QStringLiteral("hciInitTimer"));
     connect(m_hciInitTimer, &QTimer::timeout, this, &CSystemLib_Input::slot_startHciInitTimerOut);
