@@ -1,5 +1,7 @@
 #include "IpcSocket.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +35,10 @@ QByteArray serverPath(const QByteArray& name)
 
 bool ensurePrivateDirectory(const QByteArray& dir, QString* error)
 {
+    // Parents as for any folder; the socket folder itself private.
+    const int slash = dir.lastIndexOf('/');
+    if (slash > 0)
+        QDir().mkpath(QFile::decodeName(dir.left(slash)));
     if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
         *error = QStringLiteral("cannot create %1: %2").arg(QString::fromLocal8Bit(dir), QString::fromLocal8Bit(strerror(errno)));
         return false;

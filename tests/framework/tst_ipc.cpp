@@ -223,7 +223,11 @@ void TestIpc::serverDeliversOnItsThread()
                 m_deliveries.frames.append({info, QByteArray(static_cast<const char*>(data), len)});
             },
             Qt::DirectConnection);
+    // The socket folder and its parents are made as needed (the per-test work folder is the parent).
+    QFileInfo(ipcDir()).dir().removeRecursively();
     QVERIFY(service->creatIPCServerFromGesture(HMI_IPC_GESTURE_SERVER_NAME));
+    QCOMPARE(QFileInfo(ipcDir()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
     QVERIFY(service->creatIPCServerFromGesture(HMI_IPC_GESTURE_SERVER_NAME)); // already serving
 
     QLocalSocket* peer = connectGesturePeer();
