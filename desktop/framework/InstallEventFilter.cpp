@@ -82,7 +82,11 @@ bool InstallEventFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::TouchCancel:
-        m_tracking = false;
+        // The fingers are gone as far as the HMI is concerned: a touch-up, nothing else.
+        if (m_tracking) {
+            m_tracking = false;
+            emit gestureTypeSignal(TouchUp);
+        }
         return false;
     default:
         return false;

@@ -27,6 +27,7 @@ private slots:
     void touchGestures_data();
     void touchGestures();
     void rotation();
+    void cancelledTouchEndsTheTouch();
     void quickItemsDoNotCountTwice();
     void cleanupTestCase();
 
@@ -164,6 +165,19 @@ void TestEventFilter::rotation()
     // A rotation is not also a swipe.
     for (const QList<QVariant>& args : qAsConst(*m_gestures))
         QVERIFY(args.at(0).value<GestureInfo>().type != 5);
+}
+
+void TestEventFilter::cancelledTouchEndsTheTouch()
+{
+    QTest::touchEvent(m_window, m_touch).press(0, QPoint(100, 100), m_window);
+    QTest::touchEvent(m_window, m_touch).move(0, QPoint(400, 100), m_window);
+    QTouchEvent cancel(QEvent::TouchCancel, m_touch);
+    QCoreApplication::sendEvent(m_window, &cancel);
+    // Touch down then up, so that what waits for the release is not left waiting; no swipe.
+    QCOMPARE(m_types->count(), 2);
+    QCOMPARE(m_types->at(1).at(0).toInt(), int(InstallEventFilter::TouchUp));
+    QCOMPARE(m_gestures->count(), 0);
+    QCOMPARE(m_releases->count(), 0);
 }
 
 void TestEventFilter::quickItemsDoNotCountTwice()
