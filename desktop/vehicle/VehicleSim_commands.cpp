@@ -173,7 +173,7 @@ const std::vector<Command> Commands = {
      [](VehicleSim& sim, const Args& a, Out& out) { delivered(sim.gearR(toInt(a[0], "STATUS")), out); }},
     {"abox-mute", "abox-mute INFO", "A-box mute request (kind 67): 0 unmute, 1 mute", 1, 1,
      [](VehicleSim& sim, const Args& a, Out& out) { delivered(sim.aboxMute(toInt(a[0], "INFO")), out); }},
-    {"gps", "gps LAT_TEXT LON_TEXT", "GPS position (kind 59): latitude up to 13 characters (DDMM.MMMMMMM), longitude up to 14 (DDDMM.MMMMMMM)", 2, 2,
+    {"gps", "gps LAT_TEXT LON_TEXT", "GPS position (kind 59): latitude 2 degree digits and 9 characters of minutes (3958.500000), longitude 3 and 9 (11623.000000); at most 13 and 14 characters", 2, 2,
      [](VehicleSim& sim, const Args& a, Out& out) {
          if (a[0].size() > 13 || a[1].size() > 14)
              throw Failure{"latitude takes at most 13 characters, longitude at most 14"};

@@ -84,7 +84,9 @@ void onKey(app_key_press_t key, void* user)
 }
 void onGps(app_comm_gps_date_position_t* position, void*)
 {
-    seen.add("gps " + std::string(position->latitude, 13) + " " + std::string(position->longitude, 14));
+    // The fields are not zero-terminated when full; these texts leave zero bytes after them.
+    seen.add("gps " + std::string(position->latitude, strnlen(position->latitude, 13)) + " " +
+             std::string(position->longitude, strnlen(position->longitude, 14)));
 }
 void onV4l(unsigned short event, unsigned char status, void*)
 {
@@ -306,9 +308,9 @@ private slots:
         app_common_register_callback(handle, APP_COMMON_CALLBACK_LLATLLON_RELEVANCE_INFORMATION,
                                      reinterpret_cast<app_common_callback_t>(onGps), nullptr);
         QCOMPARE(sim.key(1, 3, 1), 1);
-        QCOMPARE(sim.gps("3958.50000000", "11623.00000000"), 1);
+        QCOMPARE(sim.gps("3958.500000", "11623.000000"), 1);
         QCOMPARE(sim.voltage(1), 0); // nothing registered for kind 29
-        QCOMPARE(seen.all(), (std::vector<std::string>{"key 1 3 1 user", "gps 3958.50000000 11623.00000000"}));
+        QCOMPARE(seen.all(), (std::vector<std::string>{"key 1 3 1 user", "gps 3958.500000 11623.000000"}));
         QCOMPARE(seen.threadOf(0), sim.serviceThreadId(Service::Common));
         QCOMPARE(sim.state().voltage, 1);
     }
