@@ -1,0 +1,190 @@
+/* Continuous writing: the segmenter's grouping and approval, lines of several
+ * characters decoded into the right string (also a character made of two separate
+ * parts), the language model steering the choice in both single-character and
+ * continuous writing, and the decoder's steps over the internal interface. */
+#include <string.h>
+#include "check.h"
+#include "api_fixture.h"
+#include "hwr_search.h"
+
+enum { A = 0x4E01, B = 0x4E02, C = 0x4E03, D = 0x4E04, E = 0x4E05, H = 0x4E0A, P = 0x4E10, Q = 0x4E11 };
+static tm_ink_t inks[8], twoPart, ambiguous;
+static unsigned short out[300];
+
+/* A character of two parts side by side with a narrow gap (like a left-right compound). */
+static void make_two_part(tm_ink_t *ink)
+{
+    memset(ink, 0, sizeof(*ink));
+    int32_t left[8] = { 30, 20, 90, 60, 30, 150, 100, 260 };
+    int32_t right[8] = { 150, 30, 240, 40, 170, 160, 250, 250 };
+    tm_stroke(ink, left, 4);
+    tm_stroke(ink, right, 4);
+}
+
+static int build(void)
+{
+    tm_class_t c[9];
+    for (int k = 0; k < 5; k++) c[k] = fx_class(0x4E01u + (uint32_t)k, &inks[k]);
+    c[5] = fx_class(H, &twoPart);
+    c[6] = fx_class(P, &ambiguous);
+    c[7] = fx_class(Q, &ambiguous);
+    c[7].delta[0] = 10; /* Q is 50 worse than P on this ink */
+    /* unigrams equal for P and Q; after B the pair (B, Q) is likely */
+    static const uint16_t codes[] = { 1, A, B, C, D, E, H, P, Q };
+    static const int8_t scores[] = { -30, -10, -10, -10, -10, -10, -10, -10, -10 };
+    static const uint16_t pairs[][2] = { { B, Q } };
+    static const int8_t pairScores[] = { 40 };
+    fx_lm_t lm = { codes, scores, 9, pairs, pairScores, 1 };
+    return fx_build(c, 8, &lm);
+}
+
+static int recognise(const tm_ink_t *const *which, int count)
+{
+    fx_pad_t pad;
+    pad.n = 0;
+    for (int i = 0; i < count; i++) fx_place(&pad, which[i], 400 * i, 30, 1, 1);
+    return iHCR_Recognize(pad.pt, pad.n, out, 300);
+}
+
+static int first_line_is(const uint16_t *want, int n, int got)
+{
+    if (got < n) return 0;
+    for (int i = 0; i < n; i++)
+        if (out[i] != want[i]) return 0;
+    return got == n || out[n] == 0;
+}
+
+static void test_lines(void)
+{
+    const tm_ink_t *five[5] = { &inks[0], &inks[1], &inks[2], &inks[3], &inks[4] };
+    static const uint16_t abcde[5] = { A, B, C, D, E };
+    const tm_ink_t *compound[3] = { &inks[0], &twoPart, &inks[1] };
+    static const uint16_t ahb[3] = { A, H, B };
+    static const unsigned modes[2] = { 8193, 8195 }; /* text line, frame */
+    for (int m = 0; m < 2; m++) {
+        CHECK_EQ(iHCR_SetParam(2, modes[m]), 0);
+        CHECK(first_line_is(abcde, 3, recognise(five, 3)));
+        CHECK(first_line_is(abcde, 5, recognise(five, 5)));
+        int n = recognise(compound, 3);
+        if (!first_line_is(ahb, 3, n)) fprintf(stderr, "mode %u compound: %d codes, %04X %04X %04X %04X\n", modes[m], n, out[0], out[1], out[2], out[3]);
+        CHECK(first_line_is(ahb, 3, n));
+    }
+    /* the free mode approves every piece: the line still covers all the ink */
+    CHECK_EQ(iHCR_SetParam(2, 8194), 0);
+    CHECK(recognise(five, 3) >= 1);
+    CHECK_EQ(iHCR_SetParam(2, 4096), 0);
+}
+
+static void test_language_model(void)
+{
+    /* one character: classifier score plus the score without context, P first */
+    const tm_ink_t *alone[1] = { &ambiguous };
+    CHECK(recognise(alone, 1) >= 2);
+    CHECK_EQ(out[0], P);
+    CHECK_EQ(out[1], Q);
+    /* after B the bigram outweighs the 50 the classifier prefers P by */
+    CHECK_EQ(iHCR_SetParam(2, 8193), 0);
+    const tm_ink_t *pair[2] = { &inks[1], &ambiguous };
+    static const uint16_t bq[2] = { B, Q }, bp[2] = { B, P };
+    int n = recognise(pair, 2);
+    CHECK(first_line_is(bq, 2, n));
+    /* the runner-up line follows the separator */
+    CHECK(n >= 5 && out[2] == 0 && out[3] == bp[0] && out[4] == bp[1]);
+    CHECK_EQ(iHCR_SetParam(2, 4096), 0);
+}
+
+static void add_ink(uint8_t *inst, const tm_ink_t *ink, int dx)
+{
+    hwr_inkpt_t pts[TM_MAX_INK];
+    for (int s = 0; s < ink->n;) {
+        int e = s;
+        while (e < ink->n - 1 && ink->pt[e].pen) e++;
+        for (int i = s; i <= e; i++) {
+            pts[i - s] = ink->pt[i];
+            if (pts[i - s].pen) pts[i - s].x += dx;
+        }
+        CHECK_EQ(hwr_rec_add_stroke(inst, pts, e - s + 1), 0);
+        s = e + 1;
+    }
+}
+
+static void test_segmenter_and_steps(void)
+{
+    uint8_t *inst = hwr_instance();
+    hwr_segmenter_t *sg = hwr_segmenter(inst);
+    /* one character at a time: all strokes are one segment */
+    hwr_rec_set_mode(inst, 0);
+    add_ink(inst, &inks[1], 0);
+    add_ink(inst, &inks[3], 400);
+    CHECK_EQ(sg->count, 1);
+    CHECK_EQ(sg->seg[0].last, 3);
+    /* text line: strokes overlapping along x group, separated ones do not */
+    hwr_rec_set_mode(inst, 1);
+    hwr_rec_set_area(inst, 20, 20, 1300, 270);
+    add_ink(inst, &inks[1], 0);   /* two strokes */
+    add_ink(inst, &twoPart, 400); /* two parts */
+    add_ink(inst, &inks[3], 800); /* two strokes */
+    CHECK_EQ(sg->count, 4);
+    CHECK(sg->seg[0].first == 0 && sg->seg[0].last == 1);
+    CHECK(sg->seg[1].first == 2 && sg->seg[1].last == 2);
+    CHECK(sg->seg[2].first == 3 && sg->seg[2].last == 3);
+    CHECK(sg->seg[3].first == 4 && sg->seg[3].last == 5);
+    CHECK(hwr_seg_approve(sg, 1, 2));  /* the two parts may form one character */
+    CHECK(!hwr_seg_approve(sg, 0, 1)); /* a wide gap separates characters */
+    CHECK(!hwr_seg_approve(sg, 2, 3));
+    /* one step per segment, 1 once the last stroke is decoded, lines until the end */
+    int st, steps = 0;
+    while ((st = hwr_rec_step(inst)) == 0) steps++;
+    CHECK_EQ(st, 1);
+    CHECK_EQ(steps, 3);
+    uint16_t line[64];
+    CHECK_EQ(hwr_rec_line(inst, 0, line, 64), 3);
+    CHECK(line[0] == B && line[1] == H && line[2] == D);
+    int j = 0;
+    while (hwr_rec_line(inst, j, line, 64) >= 0) j++;
+    CHECK(j >= 1 && j <= HWR_ALTERNATIVES);
+    CHECK_EQ(hwr_rec_line(inst, HWR_ALTERNATIVES, line, 64), -1);
+    /* a later stroke reaching back over a segment merges it */
+    hwr_rec_reset(inst);
+    add_ink(inst, &inks[0], 0);
+    int32_t bar[4] = { 60, 300, 520, 300 };
+    tm_ink_t wide;
+    memset(&wide, 0, sizeof wide);
+    tm_stroke(&wide, bar, 2);
+    add_ink(inst, &inks[2], 380);
+    CHECK_EQ(sg->count, 2);
+    add_ink(inst, &wide, 0);
+    CHECK_EQ(sg->count, 1);
+    CHECK_EQ(hwr_lattice(inst)->nodes, 1); /* nodes off the new boundaries are gone */
+    hwr_rec_set_mode(inst, 0);
+}
+
+static void test_position_rules(void)
+{
+    /* line centre 100, character size 90 */
+    CHECK_EQ(hwr_position_penalty('.', 10, 120, 20, 130, 100, 90), 0);
+    CHECK_EQ(hwr_position_penalty('.', 10, 60, 20, 70, 100, 90), 32767);  /* above the centre */
+    CHECK_EQ(hwr_position_penalty('\'', 10, 60, 20, 80, 100, 90), 0);
+    CHECK_EQ(hwr_position_penalty('\'', 10, 110, 20, 130, 100, 90), 32767);
+    CHECK_EQ(hwr_position_penalty('b', 10, 80, 40, 100, 100, 90), 32767);  /* too short */
+    CHECK_EQ(hwr_position_penalty(0xFF42, 10, 80, 40, 100, 100, 90), 32767); /* full-width b */
+    CHECK_EQ(hwr_position_penalty('a', 10, 80, 40, 110, 100, 90), 0);
+    CHECK_EQ(hwr_position_penalty('a', 10, 80, 40, 100, 100, 90), 32767); /* under a quarter */
+    CHECK_EQ(hwr_position_penalty(0x4E00, 10, 100, 15, 102, 100, 90), 32767); /* too narrow */
+    CHECK_EQ(hwr_position_penalty(0x4E01, 10, 100, 15, 102, 100, 90), 0);   /* no rule */
+}
+
+int main(void)
+{
+    for (int k = 0; k < 8; k++) tm_shape(k, &inks[k]);
+    make_two_part(&twoPart);
+    tm_shape(9, &ambiguous);
+    CHECK_EQ(build(), 0);
+    CHECK_EQ(iHCR_Init(fx_image, fx_image_len), 0);
+    test_lines();
+    test_language_model();
+    test_segmenter_and_steps();
+    test_position_rules();
+    CHECK_EQ(iHCR_Exit(), 0);
+    CHECK_DONE();
+}
