@@ -119,7 +119,7 @@ void CSystemCtrl::slot_volChangeTimer()
     const int currentSource = getCurrentSource();
     const bool anyMix = getNavittsStatus() || getCarplayNavittsStatus() || getAndroidAutoNavittsStatus();
     // While a parking-distance view owns the encoder, media volume steps are dropped.
-    if (getpdcchangehk() == 1 && currentSource != kSrcPhone && currentSource != kSrcCarplaySiri && !anyMix) {
+    if (m_pdcChangeHk == 1 && currentSource != kSrcPhone && currentSource != kSrcCarplaySiri && !anyMix) {
         m_volVal = 0;
         m_volChangeReady = true;
         return;
