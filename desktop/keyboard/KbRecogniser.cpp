@@ -13,6 +13,7 @@ const char* const kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 const double kRowOffset[3] = {0.0, 0.25, 0.75};
 
 const int kCorrectionShift = 4; // a correction weighs 1/16 of a completion
+const int kMaxTypedLetters = 64;
 
 struct Scored {
     uint32_t index;
@@ -72,7 +73,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
 {
     std::vector<Candidate> candidates;
     const QByteArray key = kbFoldKey(typed);
-    if (key.isEmpty() || !m_words)
+    // No listed word is that long; a runaway text must not cost a search per letter.
+    if (key.isEmpty() || key.size() > kMaxTypedLetters || !m_words)
         return candidates;
 
     // A word of exactly the typed letters outranks every other, then words that begin with the

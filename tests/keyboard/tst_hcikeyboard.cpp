@@ -320,7 +320,7 @@ void TestHciKeyboard::recogniseRefused()
     queryInfo.pszQuery = nullptr;
     QCOMPARE(hci_kb_recog(id, "inputmode=auto", &queryInfo, &result), HCI_ERR_PARAM_INVALID);
     // Nothing to recognise is no error: the list is empty.
-    for (const char* nothing : {"", "123", "--"}) {
+    for (const QByteArray& nothing : {QByteArray(""), QByteArray("123"), QByteArray("--"), QByteArray(10000, 't')}) {
         query = nothing;
         queryInfo.pszQuery = query.data();
         QCOMPARE(hci_kb_recog(id, "inputmode=auto", &queryInfo, &result), HCI_ERR_NONE);
