@@ -9,6 +9,7 @@
 #include "InstallEventFilter.h"
 #include "IpcRecords.h"
 #include "Multileton.h"
+#include "ThreadHandOff.h"
 #include "app_common.h"
 #include "kiv_app_service.h"
 
@@ -604,6 +605,8 @@ private:
     void createFirstTimers();
     void createLastTimers();
 
+    // Work from service and IPC threads waits here for the GUI thread.
+    ThreadHandOff m_handOff;
     IPCClient_Com* m_ipcClient = nullptr;
     CIPCService_Com* m_ipcService = nullptr;
     InstallEventFilter* m_installEventFilter = nullptr;

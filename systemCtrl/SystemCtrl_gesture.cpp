@@ -3,7 +3,6 @@
 #include "SystemCtrl.h"
 
 #include <QFile>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -87,12 +86,7 @@ void CSystemCtrl::onIPCServerFromGestureReceiveData(IPCServiceReceivedInfo, Gest
 {
     // Runs on the IPC service's thread: the record is handed to the controller's thread, where the
     // gesture state and the screen-off timer live.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, gestureDate] { handleServiceGesture(gestureDate); },
-                                  Qt::QueuedConnection);
-        return;
-    }
-    handleServiceGesture(gestureDate);
+    runOnControllerThread([this, gestureDate] { handleServiceGesture(gestureDate); });
 }
 
 void CSystemCtrl::handleServiceGesture(const GestureDate& gestureDate)

@@ -254,10 +254,7 @@ void CSystemCtrl::systemCtrlCreatMHClient()
 
 void CSystemCtrl::runOnControllerThread(std::function<void()> work)
 {
-    if (QThread::currentThread() == thread())
-        work();
-    else
-        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    m_handOff.post(std::move(work));
 }
 
 void CSystemCtrl::registerServiceCallBack()
