@@ -24,7 +24,7 @@ typedef struct fx_lm {
 } fx_lm_t;
 
 /* Builds an image of a "gmm" model over the classes and an optional "chn" model. */
-static int fx_build(const tm_class_t *cls, int n, const fx_lm_t *lm)
+static inline int fx_build(const tm_class_t *cls, int n, const fx_lm_t *lm)
 {
     hwrw_buf_t b;
     hwrw_init(&b);
@@ -51,7 +51,7 @@ static int fx_build(const tm_class_t *cls, int n, const fx_lm_t *lm)
     return ok ? 0 : -1;
 }
 
-static tm_class_t fx_class(uint32_t code, const tm_ink_t *ink)
+static inline tm_class_t fx_class(uint32_t code, const tm_ink_t *ink)
 {
     tm_class_t c;
     memset(&c, 0, sizeof c);
@@ -68,7 +68,7 @@ typedef struct fx_pad {
 } fx_pad_t;
 
 /* Appends an ink scaled by num/den and moved by (dx, dy); its pen-ups become (-1, -1). */
-static void fx_place(fx_pad_t *pad, const tm_ink_t *ink, int dx, int dy, int num, int den)
+static inline void fx_place(fx_pad_t *pad, const tm_ink_t *ink, int dx, int dy, int num, int den)
 {
     for (int32_t i = 0; i < ink->n && pad->n < FX_POINTS_MAX; i++) {
         if (!ink->pt[i].pen) {
