@@ -91,7 +91,9 @@ void ServiceThread::run()
         }
         auto first = m_tasks.begin();
         if (first->first.first > Clock::now()) {
-            m_wake.wait_until(guard, first->first.first);
+            // A copy: stop() may clear the task map while this thread waits.
+            const auto due = first->first.first;
+            m_wake.wait_until(guard, due);
             continue;
         }
         std::function<void()> task = std::move(first->second);
