@@ -174,6 +174,72 @@ static void test_position_rules(void)
     CHECK_EQ(hwr_position_penalty(0x4E01, 10, 100, 15, 102, 100, 90), 0);   /* no rule */
 }
 
+/* A "geo" model over the 8 geometric features: P's position model lies far off, Q's
+ * near, so that in the text-line mode Q wins although the classifier prefers P. */
+static int build_with_geo(void)
+{
+    tm_class_t c[3] = { fx_class(A, &inks[0]), fx_class(P, &ambiguous), fx_class(Q, &ambiguous) };
+    c[2].delta[0] = 10;
+    static int16_t proto[3 * 8];
+    for (int d = 0; d < 8; d++) {
+        proto[d] = 0;
+        proto[8 + d] = 2000;
+        proto[16 + d] = 0;
+    }
+    static const uint8_t idx[3] = { 0, 1, 2 };
+    static const uint16_t groups[3] = { 1, 2, 3 };
+    hwrw_class_t classes[3] = { { 0x200, A, 0, 0, 0 }, { 0x200, P, 1, 0, 0 }, { 0x200, Q, 2, 0, 0 } };
+    hwrw_model_t g;
+    memset(&g, 0, sizeof g);
+    g.version = 3;
+    g.usePool = 1;
+    g.vecSize = 8;
+    g.scrScale = 1;
+    g.numSDPdf = 3;
+    g.subVecDim = 8;
+    g.streamNum = 1;
+    g.A = 1;
+    g.proto = proto;
+    g.numPdf = 3;
+    g.pdfIndex = idx;
+    g.numGroups = 3;
+    g.groupPos = groups;
+    g.numLex = 3;
+    g.classes = classes;
+    g.scrStdDev = 16;
+    hwrw_buf_t b;
+    hwrw_init(&b);
+    size_t at = hwrw_begin(&b, "hwr");
+    size_t sub = hwrw_begin(&b, "gmm");
+    tm_gmm_record(&b, c, 3, 0, 64);
+    hwrw_end(&b, sub);
+    sub = hwrw_begin(&b, "geo");
+    hwrw_model_record(&b, &g);
+    hwrw_end(&b, sub);
+    hwrw_end(&b, at);
+    memcpy(fx_image, b.data, b.len);
+    fx_image_len = (int)b.len;
+    int failed = b.failed;
+    hwrw_release(&b);
+    return failed ? -1 : 0;
+}
+
+static void test_geometry(void)
+{
+    CHECK_EQ(build_with_geo(), 0);
+    CHECK_EQ(iHCR_Init(fx_image, fx_image_len), 0);
+    const tm_ink_t *alone[1] = { &ambiguous };
+    CHECK(recognise(alone, 1) >= 2 && out[0] == P); /* one character at a time: no geometry */
+    CHECK_EQ(iHCR_SetParam(2, 8193), 0);
+    const tm_ink_t *line[2] = { &inks[0], &ambiguous };
+    static const uint16_t aq[2] = { A, Q };
+    CHECK(first_line_is(aq, 2, recognise(line, 2)));
+    CHECK_EQ(iHCR_SetParam(2, 8195), 0); /* the geometric model serves the text-line mode only */
+    static const uint16_t ap[2] = { A, P };
+    CHECK(first_line_is(ap, 2, recognise(line, 2)));
+    CHECK_EQ(iHCR_Exit(), 0);
+}
+
 int main(void)
 {
     for (int k = 0; k < 8; k++) tm_shape(k, &inks[k]);
@@ -186,5 +252,6 @@ int main(void)
     test_segmenter_and_steps();
     test_position_rules();
     CHECK_EQ(iHCR_Exit(), 0);
+    test_geometry();
     CHECK_DONE();
 }
