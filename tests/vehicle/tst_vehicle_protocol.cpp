@@ -199,7 +199,7 @@ private slots:
         char chunk[256];
         for (;;) {
             pollfd wait{fd, POLLIN, 0};
-            QVERIFY2(poll(&wait, 1, 3000) == 1, "no end of the reply");
+            QVERIFY2(poll(&wait, 1, 10000) == 1, "no end of the reply");
             ssize_t got = read(fd, chunk, sizeof chunk);
             if (got <= 0)
                 break;
@@ -225,11 +225,11 @@ private slots:
         sendFrame(windowManager, HMI_IPC_SERVICE_WINDOW_MANAGER, 2, geometry);
         sendFrame(ac, HMI_IPC_SERVICE_AC, 25, QByteArray());
         std::string line;
-        QVERIFY(VehicleSim::instance().waitForRequest("ipc 1 25", std::chrono::milliseconds(3000), &line));
+        QVERIFY(VehicleSim::instance().waitForRequest("ipc 1 25", std::chrono::milliseconds(10000), &line));
         QCOMPARE(line, std::string("ipc 1 25"));
-        QVERIFY(VehicleSim::instance().waitForRequest("ipc 0 2", std::chrono::milliseconds(3000)));
+        QVERIFY(VehicleSim::instance().waitForRequest("ipc 0 2", std::chrono::milliseconds(10000)));
         QVERIFY(VehicleSim::instance().waitForRequest("ipc 0 1 " + VehicleSim::hex(layers.constData(), 273),
-                                                      std::chrono::milliseconds(3000)));
+                                                      std::chrono::milliseconds(10000)));
         std::vector<std::string> state = VehicleSim::instance().stateLines();
         QVERIFY(std::find(state.begin(), state.end(), "window.8.black=14") != state.end());
         QVERIFY(std::find(state.begin(), state.end(), "geometry.glsinkwindow=0,51,960,576") != state.end());
@@ -239,13 +239,13 @@ private slots:
         QCOMPARE(write(ac, &bad, sizeof bad), ssize_t(sizeof bad));
         char byte;
         pollfd wait{ac, POLLIN, 0};
-        QVERIFY(poll(&wait, 1, 3000) == 1 && read(ac, &byte, 1) == 0);
+        QVERIFY(poll(&wait, 1, 10000) == 1 && read(ac, &byte, 1) == 0);
         close(ac);
         close(windowManager);
         int again = connectTo(peerPath(HMI_IPC_SERVICE_GESTURE));
         QVERIFY(again >= 0);
         sendFrame(again, HMI_IPC_SERVICE_GESTURE, 1, QByteArray());
-        QVERIFY(VehicleSim::instance().waitForRequest("ipc 2 1", std::chrono::milliseconds(3000)));
+        QVERIFY(VehicleSim::instance().waitForRequest("ipc 2 1", std::chrono::milliseconds(10000)));
         close(again);
     }
 

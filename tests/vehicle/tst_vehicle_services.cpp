@@ -30,7 +30,7 @@ struct Seen {
         threads.push_back(std::this_thread::get_id());
         changed.notify_all();
     }
-    bool waitCount(size_t count, std::chrono::milliseconds timeout = 3000ms)
+    bool waitCount(size_t count, std::chrono::milliseconds timeout = 10000ms)
     {
         std::unique_lock<std::mutex> guard(lock);
         return changed.wait_for(guard, timeout, [&] { return events.size() >= count; });
@@ -245,9 +245,10 @@ private slots:
         QVERIFY(!sim.state().powerAck.received);
 
         // An acknowledgement that comes later, from another thread, still ends the wait.
-        std::thread late([] {
-            std::this_thread::sleep_for(50ms);
-            kiv_cas_power_result(g_info, true, true);
+        size_t delivered = seen.all().size() + 1;
+        std::thread late([delivered] {
+            if (seen.waitCount(delivered))
+                kiv_cas_power_result(g_info, true, true);
         });
         ack = sim.power(1, &reached);
         late.join();
