@@ -1,7 +1,6 @@
 #include "SystemLib_HdKey.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -122,7 +121,7 @@ CSystemLib_HdKey::CSystemLib_HdKey()
 CSystemLib_HdKey::~CSystemLib_HdKey()
 {
     delete[] m_ipcTime;
-    QMutexLocker locker(&m_gpsLock);
+    std::lock_guard<std::mutex> locker(m_gpsLock);
     delete m_gpsPosition;
     m_gpsPosition = nullptr;
 }
@@ -234,7 +233,7 @@ void CSystemLib_HdKey::notfyAppCallBack_get_lLatlLon_relevance_information(
         return;
     }
     {
-        QMutexLocker locker(&m_gpsLock);
+        std::lock_guard<std::mutex> locker(m_gpsLock);
         if (!m_gpsPosition)
             m_gpsPosition = new app_comm_gps_date_position_t;
         std::memcpy(m_gpsPosition, position, sizeof(app_comm_gps_date_position_t));
@@ -258,7 +257,7 @@ void CSystemLib_HdKey::sysSendGpsPositionInfo()
     int eastLongitude = 0;
     int northLatitude = 0;
     {
-        QMutexLocker locker(&m_gpsLock);
+        std::lock_guard<std::mutex> locker(m_gpsLock);
         if (!m_gpsPosition) {
             SYS_LOG(LOG_INFO, "%s, no GPS position yet \n", __FUNCTION__);
             return;

@@ -1,9 +1,9 @@
 #ifndef SYSTEMLIB_HDKEY_H
 #define SYSTEMLIB_HDKEY_H
 #include <QMetaType>
-#include <QMutex>
 #include <QObject>
 #include <atomic>
+#include <mutex>
 #include "app_common.h"
 #include "core_rpc.h"
 #include "SystemLib_Singleton.h"
@@ -92,7 +92,7 @@ private:
     app_com_coding_number_t m_codingNumber{};
     uint8_t m_rpcTarget = 0;
     std::atomic<bool> m_languageSentToCan{false};
-    mutable QMutex m_gpsLock;
+    mutable std::mutex m_gpsLock;
 };
 
 // Plain C callbacks registered with the common service, one per callback kind.

@@ -6,13 +6,16 @@
 // an adapter: it holds the shared lifetime lock for as long as it uses the instance it found
 // (callbackInstance()), and destroyInstance() withdraws the instance under the exclusive lock,
 // so a callback finds either no instance or a live one.
-#include <QReadWriteLock>
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 
-inline QReadWriteLock& adapterLifetimeLock()
+// Callbacks of different services share it; a callback that the platform runs from inside
+// another callback takes it again (glibc's rwlock lets a reader in while one is already inside).
+inline std::shared_mutex& adapterLifetimeLock()
 {
-    static QReadWriteLock lock(QReadWriteLock::Recursive);
+    static std::shared_mutex lock;
     return lock;
 }
 
@@ -22,12 +25,12 @@ class CAdapterCallbackRef
 {
 public:
     explicit CAdapterCallbackRef(const std::atomic<T*>& slot)
-        : m_locker(&adapterLifetimeLock()), m_adapter(slot.load(std::memory_order_acquire)) {}
+        : m_locker(adapterLifetimeLock()), m_adapter(slot.load(std::memory_order_acquire)) {}
     explicit operator bool() const { return m_adapter != nullptr; }
     T* operator->() const { return m_adapter; }
 
 private:
-    QReadLocker m_locker;
+    std::shared_lock<std::shared_mutex> m_locker;
     T* m_adapter = nullptr;
 };
 
@@ -41,7 +44,7 @@ public:
     {
         if (T* existing = m_instance.load(std::memory_order_acquire))
             return existing;
-        QWriteLocker locker(&adapterLifetimeLock());
+        std::unique_lock<std::shared_mutex> locker(adapterLifetimeLock());
         if (!m_instance.load(std::memory_order_relaxed))
             m_instance.store(new T, std::memory_order_release);
         return m_instance.load(std::memory_order_relaxed);
@@ -53,7 +56,7 @@ public:
     {
         T* doomed = nullptr;
         {
-            QWriteLocker locker(&adapterLifetimeLock());
+            std::unique_lock<std::shared_mutex> locker(adapterLifetimeLock());
             doomed = m_instance.exchange(nullptr, std::memory_order_acq_rel);
         }
         delete doomed;

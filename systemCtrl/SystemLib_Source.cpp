@@ -1,6 +1,5 @@
 #include "SystemLib_Source.h"
 
-#include <QMutexLocker>
 #include <QTimer>
 
 #include "SystemLog.h"
@@ -189,7 +188,7 @@ void CSystemLib_Source::reqSource(int srcid, int enable, int frontback)
 {
     SwitchRequest request;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         request = decideRequest(srcid, enable, frontback);
     }
     carryOut(request);
@@ -205,7 +204,7 @@ void CSystemLib_Source::notfyAppCallBack(int result, int source, int start_end)
     bool corrected = false;
     SwitchRequest correction;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         if (m_baseSource != m_changingSource && m_baseSource != 0 && m_changingSource != 0) {
             phoneChangeOk = (source == kSourcePhone && start_end == 0 && result == 0);
             if (m_appSource.load()) {
@@ -272,7 +271,7 @@ void CSystemLib_Source::slot_sourceTimerOut()
     SwitchRequest correction;
     bool corrected = false;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         if (m_baseSource == m_changingSource || m_changingSource == 0) {
             SYS_LOG(LOG_INFO, "%s m_baseSource = %d, m_changingSource = %d \n", __FUNCTION__, m_baseSource,
                     m_changingSource);
@@ -348,7 +347,7 @@ int CSystemLib_Source::getCurrentSource()
     const int interrupt = m_interruptSource.load();
     if (interrupt != 0)
         return interrupt;
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_baseSource;
 }
 
@@ -361,7 +360,7 @@ int CSystemLib_Source::getInterruptSource()
 int CSystemLib_Source::getBaseSource()
 {
     readCurrentSource();
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_baseSource;
 }
 
@@ -386,19 +385,19 @@ int CSystemLib_Source::getLastIntSource()
 
 int CSystemLib_Source::getChangingSource()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_changingSource;
 }
 
 bool CSystemLib_Source::getSourceChangingStatus()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_bSourceChangingStatus;
 }
 
 bool CSystemLib_Source::getPreInterruptSource()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_pre_interruptSource;
 }
 

@@ -1,8 +1,8 @@
 #ifndef SYSTEMLIB_SOURCE_H
 #define SYSTEMLIB_SOURCE_H
 #include <QObject>
-#include <QMutex>
 #include <atomic>
+#include <mutex>
 #include "app_common.h"
 #include "app_source.h"
 #include "SystemLib_Singleton.h"
@@ -104,7 +104,7 @@ private:
     std::atomic<bool> m_carplayNaviVol{false};
     std::atomic<bool> m_androidautoNaviVol{false};
     QTimer* m_sourceTimer = nullptr;
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
 };
 
 // Plain C callbacks registered with the source and common services.

@@ -44,6 +44,8 @@ void CameraAdapterTest::cleanup()
     CSystemLib_Camera::destroyInstance();
     delete m_spy;
     m_spy = nullptr;
+    // Nothing may be pending when the simulator drops its queues.
+    VehicleSim::instance().waitIdle(std::chrono::milliseconds(10000));
     VehicleSim::instance().reset();
 }
 

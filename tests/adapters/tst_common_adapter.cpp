@@ -71,6 +71,8 @@ void CommonAdapterTest::cleanup()
     CSystemLib_HdKey::destroyInstance();
     delete m_spy;
     m_spy = nullptr;
+    // Nothing may be pending when the simulator drops its queues.
+    VehicleSim::instance().waitIdle(std::chrono::milliseconds(10000));
     VehicleSim::instance().reset();
 }
 

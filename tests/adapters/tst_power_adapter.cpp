@@ -60,6 +60,8 @@ void PowerAdapterTest::cleanup()
     CSystemLib_Power::destroyInstance();
     delete m_spy;
     m_spy = nullptr;
+    // Nothing may be pending when the simulator drops its queues.
+    VehicleSim::instance().waitIdle(std::chrono::milliseconds(10000));
     VehicleSim::instance().reset();
 }
 

@@ -41,6 +41,8 @@ void SoundAdapterTest::cleanup()
     CSystemLib_Media::destroyInstance();
     delete m_spy;
     m_spy = nullptr;
+    // Nothing may be pending when the simulator drops its queues.
+    VehicleSim::instance().waitIdle(std::chrono::milliseconds(10000));
     VehicleSim::instance().reset();
 }
 

@@ -43,7 +43,12 @@ private slots:
 
 private:
     QList<QList<int>> switchRequests() const { return simRequestArgs("app_source_switch_mode", 4); }
-    void holdAnswers() { VehicleSim::instance().update([](vehiclesim::State& s) { s.answerDelayMs = 60000; }); }
+    // The service answers late enough for the checks that follow a request (and for a shortened
+    // guard to fire first).
+    void holdAnswers(int ms = 1500)
+    {
+        VehicleSim::instance().update([ms](vehiclesim::State& s) { s.answerDelayMs = ms; });
+    }
     void settle()
     {
         QVERIFY(VehicleSim::instance().waitIdle());
@@ -75,6 +80,8 @@ void SourceAdapterTest::cleanup()
     m_source = nullptr;
     delete m_spy;
     m_spy = nullptr;
+    // Nothing may be pending when the simulator drops its queues.
+    VehicleSim::instance().waitIdle(std::chrono::milliseconds(10000));
     VehicleSim::instance().reset();
 }
 
@@ -101,7 +108,7 @@ void SourceAdapterTest::requestType()
     QFETCH(int, srcid);
     QFETCH(int, type);
     QFETCH(int, requestedId);
-    holdAnswers();
+    holdAnswers(300);
     m_source->reqSource(srcid, 0, 0);
     QCOMPARE(switchRequests(), (QList<QList<int>>{{type, requestedId, 0, 0}}));
     // Only base and video requests move the HMI's base source.
@@ -113,7 +120,7 @@ void SourceAdapterTest::requestType()
 
 void SourceAdapterTest::requestArgumentsNormalised()
 {
-    holdAnswers();
+    holdAnswers(300);
     m_source->reqSource(14, 7, 3);
     m_source->reqSource(14, 1, 2);
     QCOMPARE(switchRequests(), (QList<QList<int>>{{1, 14, 0, 0}, {1, 14, 1, 2}}));
