@@ -292,7 +292,6 @@ static int same_text(const hwr_alt_t *a, const hwr_alt_t *b)
 static int rebuild_results(uint8_t *inst, hwr_decoder_t *dec)
 {
     hwr_pool_t *pool = hwr_work_pool(inst);
-    const hwr_token_t *best[HWR_ALTERNATIVES];
     int32_t nb = 0, score[HWR_ALTERNATIVES];
     hwr_resblock_t *blk = result_block(inst, 1);
     if (!blk) return -1;
@@ -321,11 +320,9 @@ static int rebuild_results(uint8_t *inst, hwr_decoder_t *dec)
         int dup = alt->count == 0;
         for (int32_t k = 0; k < nb && !dup; k++) dup = same_text(&blk->alt[k], alt);
         if (dup) continue;
-        best[nb] = cand[c];
         score[nb] = rank_value(dec, cand[c]);
         nb++;
     }
-    (void)best;
     if (nb == 0) {
         drop_results(inst);
         return 0;
