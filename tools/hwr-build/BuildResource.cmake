@@ -1,6 +1,6 @@
 # Builds one handwriting resource, or reuses it from the shared cache when the
 # builder's and the engine's feature sources have not changed since.
-#   -DBUILDER= -DOUT= -DCACHE_DIR= -DNAME= -DHANZI= -DARGS= -DKEY_FILES= -DLICENCE_DIR=
+#   -DBUILDER= -DLAUNCHER= (qemu-user when cross-building, else empty) -DOUT= -DCACHE_DIR= -DNAME= -DHANZI= -DARGS= -DKEY_FILES= -DLICENCE_DIR=
 if(NOT EXISTS "${HANZI}")
   message(FATAL_ERROR "hwr-build: stroke data missing at ${HANZI}; run ./hmi deps (scripts/deps.d/hanzi-writer-data.sh)")
 endif()
@@ -15,7 +15,7 @@ set(cached "${CACHE_DIR}/${NAME}-${key}.dat")
 if(NOT EXISTS "${cached}")
   file(MAKE_DIRECTORY "${CACHE_DIR}")
   string(REPLACE "|" ";" args "${ARGS}")
-  execute_process(COMMAND "${BUILDER}" --out "${cached}.part" --hanzi "${HANZI}" ${args}
+  execute_process(COMMAND ${LAUNCHER} "${BUILDER}" --out "${cached}.part" --hanzi "${HANZI}" ${args}
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     file(REMOVE "${cached}.part")
