@@ -91,6 +91,8 @@ class TestPlugin : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // Let the services deliver what is pending before the process goes down.
+    void cleanupTestCase() { VehicleSim::instance().waitIdle(); }
     void createPublishesOnceRunningServicesRegisteredAtOnce();
     void publishedInterfaceMatchesTable();
     void propertiesMatchTable();

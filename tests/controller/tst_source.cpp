@@ -23,6 +23,8 @@ class TestSource : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // Let the services deliver what is pending before the process goes down.
+    void cleanupTestCase() { VehicleSim::instance().waitIdle(); }
     void init();
     void changeOkNotification_data();
     void changeOkNotification();

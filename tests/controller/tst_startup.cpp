@@ -22,6 +22,8 @@ class TestStartup : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    // Let the services deliver what is pending before the process goes down.
+    void cleanupTestCase() { VehicleSim::instance().waitIdle(); }
     void init();
     void startBits_data();
     void startBits();

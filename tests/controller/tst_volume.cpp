@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase() { settle(); }
     void setVolumeChannel_data();
     void setVolumeChannel();
     void setVolumeOutOfRange();
@@ -417,7 +418,8 @@ void TestVolume::volumeBar()
     m_controller->volumebarDisplay();
     QVERIFY(bar->isActive());
     QCOMPARE(bar->interval(), 4000);
-    QTest::qWait(30);
+    // Far enough from the start that the coarse timer's slack cannot hide the restart.
+    QTest::qWait(500);
     const int left = bar->remainingTime();
     m_controller->volumebarDisplay(); // postpones the end to 4 s after this call
     QVERIFY(bar->remainingTime() > left);
