@@ -143,6 +143,26 @@ void VehicleSim::update(const std::function<void(State&)>& change)
     change(m_state);
 }
 
+bool VehicleSim::setClock(int year, int month, int day, int hour, int minute)
+{
+    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23
+        || minute < 0 || minute > 59)
+        return false;
+    struct tm wanted{};
+    wanted.tm_year = year - 1900;
+    wanted.tm_mon = month - 1;
+    wanted.tm_mday = day;
+    wanted.tm_hour = hour;
+    wanted.tm_min = minute;
+    wanted.tm_isdst = -1;
+    time_t at = mktime(&wanted);
+    if (at == static_cast<time_t>(-1) || wanted.tm_mday != day) // 31 February and the like
+        return false;
+    int64_t offset = static_cast<int64_t>(at) - static_cast<int64_t>(std::time(nullptr));
+    update([offset](State& s) { s.clockOffsetSeconds = offset; });
+    return true;
+}
+
 void VehicleSim::record(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -222,6 +222,8 @@ public:
     void scriptSourceAnswer(vehiclesim::SourceAnswer answer);
     void setProcessState(const std::string& name, vehiclesim::ProcState procState);
     void setAttachNull(vehiclesim::Service service, bool null);
+    // Sets the simulated clock (local time, seconds 0); false for an impossible date or time.
+    bool setClock(int year, int month, int day, int hour, int minute);
     // Any other state value (coding record, CAN values, delays, ...)
     void update(const std::function<void(vehiclesim::State&)>& change);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -118,6 +119,14 @@ void setValue(VehicleSim& sim, const Args& a)
         need(2);
         app_comm_sky_light_t sunroof{toInt(a[1], "sunroof"), toInt(a[2], "sunroof")};
         sim.update([sunroof](State& s) { s.sunroof = sunroof; });
+    } else if (key == "clock") {
+        need(2);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        char end = 0;
+        if (std::sscanf(a[1].c_str(), "%d-%d-%d%c", &year, &month, &day, &end) != 3
+            || std::sscanf(a[2].c_str(), "%d:%d%c", &hour, &minute, &end) != 2
+            || !sim.setClock(year, month, day, hour, minute))
+            throw Failure{"clock takes YYYY-MM-DD HH:MM"};
     } else if (key == "coding") {
         need(1);
         app_com_coding_number_t coding{};
@@ -251,7 +260,7 @@ const std::vector<Command> Commands = {
          if (!sim.touchCheck(toInt(a[0], "TYPE"), &error))
              throw Failure{error};
      }},
-    {"set", "set KEY VALUE...", "set a state value: source.last, source.last_interrupt, source.abox, volume.CHANNEL, mute, power on|off, wakeup_factor, vehicle_mode, can_language, comm_power_status, sunroof A B, coding HEX48, answer_delay_ms, proc_start_delay_ms, ack_timeout_ms", 2, 3,
+    {"set", "set KEY VALUE...", "set a state value: source.last, source.last_interrupt, source.abox, volume.CHANNEL, mute, power on|off, wakeup_factor, vehicle_mode, can_language, comm_power_status, sunroof A B, clock YYYY-MM-DD HH:MM, coding HEX48, answer_delay_ms, proc_start_delay_ms, ack_timeout_ms", 2, 3,
      [](VehicleSim& sim, const Args& a, Out&) { setValue(sim, a); }},
     {"state", "state", "the simulated state as key=value lines", 0, 0,
      [](VehicleSim& sim, const Args&, Out& out) {

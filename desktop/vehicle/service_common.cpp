@@ -110,21 +110,11 @@ int app_common_get_can_info(app_common_handle_t handle, int* vehicleMode, int* c
 
 int app_common_set_time(app_common_handle_t handle, app_comm_time_t time, int flag)
 {
-    std::string text = line("app_common_set_time", handle, int(time.year), int(time.month), int(time.day),
-                            int(time.hour), int(time.minute), flag);
-    if (time.month < 1 || time.month > 12 || time.day < 1 || time.day > 31 || time.hour > 23 || time.minute > 59) {
-        record(text.c_str(), "(invalid)");
+    record("app_common_set_time", handleText(handle), int(time.year), int(time.month), int(time.day), int(time.hour),
+           int(time.minute), flag);
+    if (!valid(handle) || !VehicleSim::instance().setClock(time.year, time.month, time.day, time.hour, time.minute))
         return -1;
-    }
-    struct tm wanted{};
-    wanted.tm_year = time.year - 1900;
-    wanted.tm_mon = time.month - 1;
-    wanted.tm_mday = time.day;
-    wanted.tm_hour = time.hour;
-    wanted.tm_min = time.minute;
-    wanted.tm_isdst = -1;
-    int64_t offset = static_cast<int64_t>(mktime(&wanted)) - static_cast<int64_t>(std::time(nullptr));
-    return request(text, handle, [offset](State& s) { s.clockOffsetSeconds = offset; });
+    return 0;
 }
 
 int app_common_get_ipc_time(app_common_handle_t handle, app_comm_time_t* time)

@@ -362,6 +362,33 @@ private slots:
         QCOMPARE(int(coding.data[2]), 0xA3);
     }
 
+    void clockIsSetAndRead()
+    {
+        VehicleSim& sim = VehicleSim::instance();
+        app_common_handle_t handle = nullptr;
+        app_common_attach(&handle);
+        app_comm_time_t time{};
+        time.year = 2021;
+        time.month = 3;
+        time.day = 4;
+        time.hour = 8;
+        time.minute = 30;
+        QCOMPARE(app_common_set_time(handle, time, 0), 0);
+        app_comm_time_t read{};
+        QCOMPARE(app_common_get_ipc_time(handle, &read), 0);
+        QCOMPARE(int(read.year), 2021);
+        QCOMPARE(int(read.month), 3);
+        QCOMPARE(int(read.day), 4);
+        QCOMPARE(int(read.hour), 8);
+        QVERIFY(read.minute == 30 || read.minute == 31); // the clock runs on
+        QCOMPARE(sim.command("set clock 2024-02-29 23:59").back(), std::string("ok"));
+        QCOMPARE(sim.command("set clock 2023-02-29 10:00").back(), std::string("error: clock takes YYYY-MM-DD HH:MM"));
+        time.month = 13;
+        QCOMPARE(app_common_set_time(handle, time, 0), -1);
+        app_common_get_ipc_time(handle, &read);
+        QVERIFY(read.year == 2024 || read.year == 2025);
+    }
+
     void concurrentInjections()
     {
         // Several threads inject and query at once while the plug-in side registers and requests;
