@@ -2,6 +2,7 @@
 // unit's host does, then shows the HMI page.
 #include "FrameGrabber.h"
 #include "PluginLoader.h"
+#include "SimulatorLink.h"
 
 #include "InstallEventFilter.h"
 #include "MessageTransfer.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("Context-property name of the controller."),
                                         QStringLiteral("NAME"), QStringLiteral("systemCtrl"));
-    const QCommandLineOption qmlOption(QStringLiteral("qml"), QStringLiteral("QML file to show (default: the built-in page)."),
+    const QCommandLineOption qmlOption(QStringLiteral("qml"), QStringLiteral("QML file to show (default: the demo HMI)."),
                                        QStringLiteral("FILE"));
     const QCommandLineOption shotOption(QStringLiteral("screenshot"),
                                         QStringLiteral("Write the first frame to FILE as PNG, then exit."), QStringLiteral("FILE"));
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
     if (!plugin.load(pluginPath))
         return fail(plugin.errorString(), 3);
 
+    // The simulator panel's line to the simulated vehicle's control socket; it outlives the page.
+    SimulatorLink simulator;
     QQmlApplicationEngine engine;
     CallbackRecord record;
     record.sinceStart = &sinceStart;
@@ -119,10 +122,15 @@ int main(int argc, char** argv)
     // The built-in page finds the controller whatever name it was published under.
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostController"), controller);
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostControllerName"), name);
+    engine.rootContext()->setContextProperty(QStringLiteral("vehicleSim"), &simulator);
     InstallEventFilter::instance();
 
+    // The demo HMI speaks to "systemCtrl"; a controller published under another name gets the
+    // plain page, which finds it whatever its name.
+    const QUrl builtIn(controller && name == QLatin1String("systemCtrl") ? QStringLiteral("qrc:/host/qml/Main.qml")
+                                                                         : QStringLiteral("qrc:/host/qml/HostPage.qml"));
     const QUrl page = parser.isSet(qmlOption) ? QUrl::fromLocalFile(QFileInfo(parser.value(qmlOption)).absoluteFilePath())
-                                              : QUrl(QStringLiteral("qrc:/host/qml/HostPage.qml"));
+                                              : builtIn;
     engine.load(page);
     if (engine.rootObjects().isEmpty())
         return fail(QStringLiteral("cannot load the page %1").arg(page.toString()), 1);

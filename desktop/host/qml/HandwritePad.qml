@@ -1,0 +1,153 @@
+import QtQuick 2.15
+
+// The handwriting pad: every touch point goes to addHandWritePoint; a short pause after a
+// stroke asks handWriteRecognize; a candidate or prediction is typed with
+// setSelectedHandWriteHanzi, which also fills handWritePredictList.
+Item {
+    id: pad
+    objectName: "handwritePad"
+    signal committed(string character)
+
+    property var strokes: []
+    property int strokeCount: 0
+
+    function clearInk() {
+        systemCtrl.clearHandWritePoint()
+        pad.strokes = []
+        pad.strokeCount = 0
+        ink.requestPaint()
+    }
+    function pick(character) {
+        systemCtrl.setSelectedHandWriteHanzi(character, "")
+        clearInk()
+        pad.committed(character)
+    }
+    function recognize() {
+        recognizeTimer.stop()
+        systemCtrl.handWriteRecognize()
+    }
+
+    Component.onCompleted: systemCtrl.handWriteInit(0, surface.width, 0, surface.height)
+    Component.onDestruction: systemCtrl.handWriteRelease()
+
+    Timer {
+        id: recognizeTimer
+        objectName: "recognizeTimer"
+        interval: 600
+        onTriggered: pad.recognize()
+    }
+
+    ListView {
+        id: alternates
+        objectName: "handwriteCandidates"
+        width: parent.width
+        height: 48
+        orientation: ListView.Horizontal
+        spacing: 8
+        model: systemCtrl.handWriteAlternateList
+        delegate: HmiButton {
+            objectName: "hwCandidate_" + index
+            implicitWidth: 60
+            height: 44
+            text: field0
+            fontSize: 26
+            onClicked: pad.pick(field0)
+        }
+    }
+    ListView {
+        id: predicted
+        objectName: "handwritePredictions"
+        y: 54
+        width: parent.width
+        height: 44
+        orientation: ListView.Horizontal
+        spacing: 8
+        model: systemCtrl.handWritePredictList
+        header: Text {
+            width: implicitWidth + 12
+            height: 44
+            verticalAlignment: Text.AlignVCenter
+            text: qsTr("Next:") + systemCtrl.emptyString
+            color: "#8fc3ee"
+            font.pixelSize: 18
+        }
+        delegate: HmiButton {
+            objectName: "hwPrediction_" + index
+            implicitWidth: 56
+            height: 40
+            text: field0
+            fontSize: 22
+            onClicked: pad.pick(field0)
+        }
+    }
+
+    Rectangle {
+        id: surface
+        objectName: "handwriteSurface"
+        y: 106
+        width: 420
+        height: Math.min(parent.height - 112, 300)
+        anchors.horizontalCenter: parent.horizontalCenter
+        color: "#f4f6f8"
+        radius: 10
+        Text {
+            anchors.centerIn: parent
+            visible: pad.strokeCount === 0
+            text: qsTr("Write one character here") + systemCtrl.emptyString
+            color: "#9aa5ae"
+            font.pixelSize: 20
+        }
+        Canvas {
+            id: ink
+            anchors.fill: parent
+            onPaint: {
+                var ctx = getContext("2d")
+                ctx.clearRect(0, 0, width, height)
+                ctx.strokeStyle = "#11161b"
+                ctx.lineWidth = 6
+                ctx.lineCap = "round"
+                for (var s = 0; s < pad.strokes.length; ++s) {
+                    var stroke = pad.strokes[s]
+                    ctx.beginPath()
+                    for (var i = 0; i < stroke.length; ++i) {
+                        if (i === 0) ctx.moveTo(stroke[i].x, stroke[i].y)
+                        else ctx.lineTo(stroke[i].x, stroke[i].y)
+                    }
+                    ctx.stroke()
+                }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onPressed: {
+                recognizeTimer.stop()
+                systemCtrl.addHandWritePoint(Math.round(mouse.x), Math.round(mouse.y), false)
+                pad.strokes.push([Qt.point(mouse.x, mouse.y)])
+                pad.strokeCount = pad.strokes.length
+                ink.requestPaint()
+            }
+            onPositionChanged: {
+                systemCtrl.addHandWritePoint(Math.round(mouse.x), Math.round(mouse.y), true)
+                pad.strokes[pad.strokes.length - 1].push(Qt.point(mouse.x, mouse.y))
+                ink.requestPaint()
+            }
+            onReleased: recognizeTimer.restart()
+        }
+    }
+    Column {
+        anchors.left: surface.right
+        anchors.leftMargin: 16
+        anchors.top: surface.top
+        spacing: 10
+        HmiButton {
+            objectName: "handwriteClear"
+            text: qsTr("Rewrite") + systemCtrl.emptyString
+            onClicked: pad.clearInk()
+        }
+        HmiButton {
+            objectName: "handwriteRecognize"
+            text: qsTr("Recognise") + systemCtrl.emptyString
+            onClicked: pad.recognize()
+        }
+    }
+}
