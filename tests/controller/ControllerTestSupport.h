@@ -73,7 +73,9 @@ public:
         const QMetaObject* meta = sender->metaObject();
         for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
+            // A default-argument form shares its original's emissions; watch the original only.
+            const int clonedAttribute = 0x02;
+            if (method.methodType() != QMetaMethod::Signal || (method.attributes() & clonedAttribute))
                 continue;
             if (!names.isEmpty() && !names.contains(QString::fromLatin1(method.name())))
                 continue;

@@ -42,6 +42,7 @@ private slots:
     void lastSource_data();
     void lastSource();
     void passThroughs();
+    void lvdsMovesBlackLayer();
 
 private:
     // Waits until the source service has answered everything and the answers were delivered.
@@ -399,6 +400,22 @@ void TestSource::passThroughs()
     QCOMPARE(simRequests("app_source_hmi_set_last_source").size(), 1);
     QVERIFY(simRequests("app_source_hmi_set_last_source").first().endsWith(" 12"));
     QCOMPARE(VehicleSim::instance().state().cvbsStatus, 1);
+}
+
+// The LVDS status from the common service raises the black cover at once and lowers it again
+// when the status ends, through the window manager.
+void TestSource::lvdsMovesBlackLayer()
+{
+    VehicleSim& sim = VehicleSim::instance();
+    QVERIFY(sim.lvds(1) > 0);
+    std::string shown;
+    QTRY_VERIFY(sim.waitForRequest("ipc 0 ", std::chrono::milliseconds(0), &shown));
+    sim.clearRequests();
+    QVERIFY(sim.lvds(0) > 0);
+    std::string hidden;
+    QTRY_VERIFY(sim.waitForRequest("ipc 0 ", std::chrono::milliseconds(0), &hidden));
+    QVERIFY(shown != hidden);
+    QCOMPARE(QString::fromStdString(shown).section(' ', 2, 2), QString::fromStdString(hidden).section(' ', 2, 2));
 }
 
 int main(int argc, char** argv)

@@ -32,6 +32,7 @@ private slots:
     void volumeShown();
     void encoderBurstBecomesOneRequest_data();
     void encoderBurstBecomesOneRequest();
+    void encoderBurstFromVehicle();
     void parkingDistanceDiscardsSteps_data();
     void parkingDistanceDiscardsSteps();
     void muteToggleRoundTrip();
@@ -243,6 +244,27 @@ void TestVolume::encoderBurstBecomesOneRequest()
     QVERIFY(!access.volChangeTimer()->isActive());
     settle();
     QCOMPARE(VehicleSim::instance().state().volumes[SND_PARAM_ENT_VOL], requested);
+}
+
+// Five clockwise encoder steps from the common service's thread: one marker for QML and one
+// absolute request when the 200 ms burst ends.
+void TestVolume::encoderBurstFromVehicle()
+{
+    VehicleSim& sim = VehicleSim::instance();
+    sim.setProcessState("app-common", vehiclesim::ProcState::Running);
+    m_controller->startCommonAppProcess();
+    settle();
+    sim.update([](vehiclesim::State& s) { s.volumes[SND_PARAM_ENT_VOL] = 28; });
+    setCurrent(1, NoMix);
+    SignalRecorder recorder;
+    recorder.watch(m_controller, {"hkNoseEncoderRotated"}, Qt::DirectConnection);
+    for (int step = 0; step < 5; ++step)
+        QVERIFY(sim.rotate(0, 1) > 0);
+    QTRY_COMPARE(simRequests("app_sound_set_param_value"), QStringList{setParam(SND_PARAM_ENT_VOL, 32)});
+    QCOMPARE(recorder.records(), QStringList{"hkNoseEncoderRotated(1,0)"});
+    QTRY_VERIFY(SystemCtrlTestAccess(m_controller).volChangeReady());
+    settle();
+    QCOMPARE(sim.state().volumes[SND_PARAM_ENT_VOL], 30);
 }
 
 void TestVolume::parkingDistanceDiscardsSteps_data()
