@@ -37,6 +37,8 @@ public:
     int& mduUpdateFlag() { return c->m_mduUpdateFlag; }
     int& minisystemUpdateFlag() { return c->m_minisystemUpdateFlag; }
     std::atomic<int>& procStartBits() { return c->m_procStartBits; }
+    int& autoShutScreenTime() { return c->m_autoShutScreenTime; }
+    bool& autoScreenOffSwitch() { return c->m_autoScreenOffSwitch; }
 
     int& powerCheckFlag() { return c->m_powerCheckFlag; }
     bool& warningFlag() { return c->m_warningFlag; }

@@ -35,6 +35,9 @@ void TestSettings::firstStartReadsDefaults()
     QCOMPARE(access.unreadMessages(), 0);
     QCOMPARE(access.carImage(), 0);
     QCOMPARE(access.aboxAutoOffTime(), 0);
+    // No stored screen-off time: automatic screen-off stays off.
+    QCOMPARE(access.autoShutScreenTime(), 0);
+    QCOMPARE(access.autoScreenOffSwitch(), false);
     QCOMPARE(access.ipodCarplayFlag(), 0);
     QCOMPARE(access.mduUpdateFlag(), 0);
     QCOMPARE(access.minisystemUpdateFlag(), 0);
@@ -62,6 +65,8 @@ void TestSettings::laterStartReadsStoredValues()
     QCOMPARE(access.favourites(), (QStringList{"10", "11", "12", "13", "14", "15", "16", "17"}));
     QCOMPARE(access.carImage(), 1);
     QCOMPARE(access.aboxAutoOffTime(), 60000);
+    QCOMPARE(access.autoShutScreenTime(), 60000);
+    QCOMPARE(access.autoScreenOffSwitch(), true);
     QCOMPARE(access.ipodCarplayFlag(), 1);
     QCOMPARE(access.mduUpdateFlag(), 1);
     QCOMPARE(access.minisystemUpdateFlag(), 1);
