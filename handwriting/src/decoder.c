@@ -15,9 +15,9 @@ _Static_assert(sizeof(hwr_resblock_t) == 6484, "result block is 6,484 bytes");
 #define SCORE_LIMIT 1000000000LL
 #define NEG_INF INT32_MIN
 
-/* A token: a partial decoding ending before stroke pos. Lives in the work pool. */
+/* A token: a partial decoding ending before unit pos. Lives in the work pool. */
 typedef struct hwr_token {
-    int32_t pos;               /* next stroke to cover (low 29 bits) */
+    int32_t pos;               /* next unit to cover (low 29 bits) */
     int32_t chars;
     uint32_t lm;
     int32_t score;
@@ -167,7 +167,7 @@ static int32_t rank_value(const hwr_decoder_t *dec, const hwr_token_t *t)
     return dec->lengthNorm ? norm_score(t) : t->score;
 }
 
-/* Keeps the tokens beyond stroke i within the beam and the score window. */
+/* Keeps the tokens beyond unit i within the beam and the score window. */
 static int prune(uint8_t *inst, hwr_decoder_t *dec, int32_t i)
 {
     hwr_pool_t *pool = hwr_work_pool(inst);
@@ -203,7 +203,7 @@ static int prune(uint8_t *inst, hwr_decoder_t *dec, int32_t i)
     return 0;
 }
 
-/* Tokens at or before stroke i with no node left to expand into retire. */
+/* Tokens at or before unit i with no node left to expand into retire. */
 static void retire(uint8_t *inst, hwr_decoder_t *dec, int32_t i)
 {
     hwr_pool_t *pool = hwr_work_pool(inst);
@@ -212,7 +212,7 @@ static void retire(uint8_t *inst, hwr_decoder_t *dec, int32_t i)
     while (*link) {
         hwr_token_t *t = tok_at(pool, *link);
         int pending = 0;
-        if (t->pos <= i && t->pos < HWR_STROKES_MAX) {
+        if (t->pos <= i && t->pos < HWR_UNITS_MAX) {
             for (int k = 0; k < HWR_NODES_PER_STROKE; k++) {
                 const hwr_lnode_t *nd = hwr_lat_node(pool, lat->byStart[t->pos][k]);
                 if (nd && nd->valid && nd->last > i) pending = 1;
@@ -254,9 +254,9 @@ static void drop_results(uint8_t *inst)
 /* Elements of the token's path, first character first, units expanded. */
 static void build_alt(hwr_pool_t *pool, const hwr_token_t *t, hwr_alt_t *alt)
 {
-    const hwr_token_t *path[HWR_STROKES_MAX];
+    const hwr_token_t *path[HWR_UNITS_MAX];
     int32_t n = 0;
-    for (const hwr_token_t *p = t; p && p->chars > 0 && n < HWR_STROKES_MAX; p = tok_at(pool, p->prev)) path[n++] = p;
+    for (const hwr_token_t *p = t; p && p->chars > 0 && n < HWR_UNITS_MAX; p = tok_at(pool, p->prev)) path[n++] = p;
     alt->count = 0;
     for (int32_t k = n - 1; k >= 0 && alt->count < HWR_ELEMENTS; k--) {
         const hwr_token_t *p = path[k];
@@ -412,7 +412,7 @@ int hwr_rec_add_stroke(uint8_t *inst, const hwr_inkpt_t *pts, int32_t count)
     if (hwr_seg_add_stroke(hwr_segmenter(inst), ink) < 0) return -1;
     if (hwr_lat_update(inst) < 0) return -1;
     if (drop_invalid(inst, dec) && dec->decoded > 0) {
-        /* segments changed behind the decoded strokes: decode again from the start
+        /* segments changed behind the decoded units: decode again from the start
          * (nodes keep their candidates, so nothing is classified twice) */
         drop_all(dec, pool);
         drop_results(inst);
@@ -426,13 +426,12 @@ int hwr_rec_step(uint8_t *inst)
 {
     hwr_pool_t *pool = hwr_work_pool(inst);
     hwr_decoder_t *dec = hwr_decoder(inst);
-    const hwr_ink_t *ink = hwr_ink(inst);
     const hwr_segmenter_t *sg = hwr_segmenter(inst);
     hwr_lattice_t *lat = hwr_lattice(inst);
     if (hwr_pool_exhausted(pool) || dec->stopped) return 2;
-    int32_t strokes = ink->strokes < HWR_STROKES_MAX ? ink->strokes : HWR_STROKES_MAX;
-    if (dec->decoded >= strokes) return 1;
-    int32_t from = dec->decoded, seg = hwr_seg_of_stroke(sg, from);
+    int32_t units = sg->units;
+    if (dec->decoded >= units) return 1;
+    int32_t from = dec->decoded, seg = hwr_seg_of_unit(sg, from);
     int32_t to = seg >= 0 ? sg->seg[seg].last : from;
     if (to > lat->maxLast) to = lat->maxLast;
     if (to < from) return 1; /* no node covers the rest: nothing more to decode */
@@ -461,7 +460,7 @@ int hwr_rec_step(uint8_t *inst)
         dec->stopped = 1;
         return 2;
     }
-    return dec->decoded >= strokes ? 1 : 0;
+    return dec->decoded >= units ? 1 : 0;
 }
 
 int32_t hwr_rec_line(uint8_t *inst, int32_t j, uint16_t *out, int32_t cap)

@@ -23,8 +23,19 @@
 #define HWR_ELEMENTS 32
 
 /* ---- segmenter ---- */
+/* Positions of the lattice and the decoder are units: the sub-strokes the segmenter
+ * cuts strokes into (whole strokes in mode 0), in writing order. */
+#define HWR_UNITS_MAX HWR_STROKES_MAX
+#define HWR_CUTS_MAX 64             /* cuts of one stroke */
+
+typedef struct hwr_subunit {
+    int32_t stroke;            /* ink-store stroke it belongs to */
+    int32_t p0, p1;            /* ink-store points (the cut point is shared) */
+    int32_t l, t, r, b;        /* box of its points */
+} hwr_subunit_t;
+
 typedef struct hwr_segrec {
-    int32_t first, last;       /* stroke range */
+    int32_t first, last;       /* unit range */
     int32_t l, t, r, b;        /* box of its ink */
     int32_t spacing;           /* spacing measure (mode 1) */
 } hwr_segrec_t;
@@ -34,23 +45,31 @@ typedef struct hwr_segmenter {
     int32_t area[4];           /* writing area: left, top, right, bottom */
     int32_t centre, size;      /* line centre and character size estimates */
     int32_t strokes;           /* strokes seen */
+    int32_t units;             /* units made */
     int32_t count;             /* segments */
-    int32_t fixed;             /* first segment that may still change */
-    int32_t box[HWR_STROKES_MAX][4];
-    hwr_segrec_t seg[HWR_STROKES_MAX];
+    hwr_subunit_t unit[HWR_UNITS_MAX];
+    hwr_segrec_t seg[HWR_UNITS_MAX];
 } hwr_segmenter_t;
 
 hwr_segmenter_t *hwr_segmenter(uint8_t *inst);
 void hwr_seg_reset(hwr_segmenter_t *sg);                 /* keeps mode and area */
 void hwr_seg_set_mode(hwr_segmenter_t *sg, int32_t mode); /* resets the segmenter */
 void hwr_seg_set_area(hwr_segmenter_t *sg, int32_t l, int32_t t, int32_t r, int32_t b);
-/* Takes the ink store's newest stroke. 0, or -1 when there are too many strokes. */
+/* Takes the ink store's newest stroke, cut into units. 0, or -1 when there are too
+ * many units. */
 int hwr_seg_add_stroke(hwr_segmenter_t *sg, const hwr_ink_t *ink);
-/* Segment index containing stroke, -1 if none. */
-int32_t hwr_seg_of_stroke(const hwr_segmenter_t *sg, int32_t stroke);
+/* Segment index containing unit, -1 if none. */
+int32_t hwr_seg_of_unit(const hwr_segmenter_t *sg, int32_t unit);
+/* Building blocks: distance of two points, move direction in 24 sectors of 15 degrees,
+ * circular sector difference, and the turn point after point s of points[s..e]
+ * (-1 when there is none). */
+int32_t hwr_seg_distance(int32_t dx, int32_t dy);
+int32_t hwr_seg_sector(int32_t dx, int32_t dy);
+int32_t hwr_seg_sector_diff(int32_t a, int32_t b);
+int32_t hwr_seg_turn_point(const hwr_inkpt_t *pts, int32_t s, int32_t e);
 /* Approval of the piece made of segments a..b (b - a <= 2). */
 int hwr_seg_approve(const hwr_segmenter_t *sg, int32_t a, int32_t b);
-/* Centre and size estimates for the piece of strokes first..last. */
+/* Centre and size estimates for the piece of units first..last. */
 void hwr_seg_estimate(const hwr_segmenter_t *sg, int32_t first, int32_t last, int32_t *centre, int32_t *size);
 /* Spacing term (mode 1) of the piece of segments a..b; 0 in the other modes. */
 int32_t hwr_seg_spacing_term(const hwr_segmenter_t *sg, int32_t a, int32_t b);
@@ -59,7 +78,7 @@ int32_t hwr_position_penalty(uint32_t code, int32_t l, int32_t t, int32_t r, int
 
 /* ---- lattice ---- */
 typedef struct hwr_lnode {
-    int32_t first, last;       /* stroke range */
+    int32_t first, last;       /* unit range */
     int32_t segFirst, segLast;
     int32_t valid, classified;
     int32_t centre, size;      /* estimates from the segmenter */
@@ -72,8 +91,8 @@ typedef struct hwr_lnode {
 
 typedef struct hwr_lattice {
     int32_t nodes;                                   /* nodes alive */
-    int32_t maxLast;                                 /* furthest last stroke of any node */
-    int32_t byStart[HWR_STROKES_MAX][HWR_NODES_PER_STROKE]; /* pool offsets, 0 = empty */
+    int32_t maxLast;                                 /* furthest last unit of any node */
+    int32_t byStart[HWR_UNITS_MAX][HWR_NODES_PER_STROKE]; /* pool offsets, 0 = empty */
 } hwr_lattice_t;
 
 hwr_lattice_t *hwr_lattice(uint8_t *inst);
@@ -91,7 +110,7 @@ void hwr_lat_classify(uint8_t *inst, hwr_lnode_t *node);
 typedef struct hwr_decoder {
     int32_t active;            /* pool offset of the first active token, 0 = none */
     int32_t tokens;            /* active tokens */
-    int32_t decoded;           /* strokes decoded so far */
+    int32_t decoded;           /* units decoded so far */
     int32_t beam, window, penalty, lengthNorm;
     int32_t useCls, useGeo, useLm, useSpacing;
     int32_t stopped;           /* pool exhausted during a step */
@@ -103,7 +122,7 @@ hwr_decoder_t *hwr_decoder(uint8_t *inst);
 typedef struct hwr_elem {
     uint32_t code;
     int32_t score;
-    int32_t first, last;       /* stroke span */
+    int32_t first, last;       /* span in units */
     int32_t flags;             /* 1 = part of a multi-character unit */
 } hwr_elem_t;
 typedef struct hwr_alt {
@@ -122,7 +141,7 @@ void hwr_rec_set_mode(uint8_t *inst, int32_t mode);
 void hwr_rec_set_area(uint8_t *inst, int32_t l, int32_t t, int32_t r, int32_t b);
 /* One stroke (points up to and including the pen-up). 0, or -1 when rejected. */
 int hwr_rec_add_stroke(uint8_t *inst, const hwr_inkpt_t *pts, int32_t count);
-/* 2 pool nearly exhausted, 1 all ink decoded, 0 more to do. */
+/* 2 pool nearly exhausted, 1 all ink decoded, 0 more to do (one segment a step). */
 int hwr_rec_step(uint8_t *inst);
 /* Line j into out (at most cap codes): its length, or -1 when j lies beyond every
  * block's alternatives. */

@@ -1,5 +1,5 @@
 /* Candidate lattice: one node per approved piece of 1-3 consecutive segments, keyed
- * by its stroke range, classified once before the decoder reaches its last stroke. */
+ * by its unit range, classified once before the decoder reaches its last unit. */
 #include <string.h>
 #include "hwr_search.h"
 #include "hwr_classifier.h"
@@ -14,7 +14,7 @@ hwr_lnode_t *hwr_lat_node(hwr_pool_t *pool, int32_t off) { return off > 0 ? (hwr
 
 static int32_t *find_slot(hwr_lattice_t *lat, hwr_pool_t *pool, int32_t first, int32_t last)
 {
-    if (first < 0 || first >= HWR_STROKES_MAX) return NULL;
+    if (first < 0 || first >= HWR_UNITS_MAX) return NULL;
     for (int i = 0; i < HWR_NODES_PER_STROKE; i++) {
         hwr_lnode_t *n = hwr_lat_node(pool, lat->byStart[first][i]);
         if (n && n->last == last) return &lat->byStart[first][i];
@@ -43,7 +43,7 @@ static int put_piece(uint8_t *inst, int32_t a, int32_t b)
     int free_i = -1;
     for (int i = 0; i < HWR_NODES_PER_STROKE && free_i < 0; i++)
         if (!lat->byStart[first][i]) free_i = i;
-    if (free_i < 0) return 0; /* never more than three pieces start at one stroke */
+    if (free_i < 0) return 0; /* never more than three pieces start at one unit */
     hwr_lnode_t *n = (hwr_lnode_t *)hwr_pool_alloc(pool, (int32_t)sizeof(hwr_lnode_t));
     if (!n) return -1;
     memset(n, 0, sizeof(*n));
@@ -65,20 +65,21 @@ int hwr_lat_update(uint8_t *inst)
     hwr_pool_t *pool = hwr_work_pool(inst);
     const hwr_segmenter_t *sg = hwr_segmenter(inst);
     /* nodes whose range no longer starts and ends on segment boundaries */
-    for (int32_t s = 0; s < HWR_STROKES_MAX && s < sg->strokes; s++)
+    for (int32_t s = 0; s < HWR_UNITS_MAX && s < sg->units; s++)
         for (int i = 0; i < HWR_NODES_PER_STROKE; i++) {
             hwr_lnode_t *n = hwr_lat_node(pool, lat->byStart[s][i]);
             if (!n) continue;
-            int32_t a = hwr_seg_of_stroke(sg, n->first), b = hwr_seg_of_stroke(sg, n->last);
+            int32_t a = hwr_seg_of_unit(sg, n->first), b = hwr_seg_of_unit(sg, n->last);
             if (a < 0 || b < 0 || sg->seg[a].first != n->first || sg->seg[b].last != n->last || b - a > 2)
                 n->valid = 0;
         }
-    int32_t e = sg->count - 1;
-    if (e < 0) return 0;
-    for (int32_t a = e - 2; a <= e; a++) {
-        if (a < 0 || a < sg->fixed - 2) continue;
-        if (put_piece(inst, a, e) < 0) return -1;
-    }
+    /* every piece is judged again: the character size the approval depends on moves
+     * with the ink (nodes keep their candidates, so this costs no classification) */
+    for (int32_t e = 0; e < sg->count; e++)
+        for (int32_t a = e - 2; a <= e; a++) {
+            if (a < 0) continue;
+            if (put_piece(inst, a, e) < 0) return -1;
+        }
     return 0;
 }
 
@@ -87,7 +88,7 @@ void hwr_lat_collect(uint8_t *inst)
     hwr_lattice_t *lat = hwr_lattice(inst);
     hwr_pool_t *pool = hwr_work_pool(inst);
     lat->maxLast = -1;
-    for (int32_t s = 0; s < HWR_STROKES_MAX; s++)
+    for (int32_t s = 0; s < HWR_UNITS_MAX; s++)
         for (int i = 0; i < HWR_NODES_PER_STROKE; i++) {
             hwr_lnode_t *n = hwr_lat_node(pool, lat->byStart[s][i]);
             if (!n) continue;
@@ -108,8 +109,8 @@ void hwr_lat_classify(uint8_t *inst, hwr_lnode_t *n)
     const hwr_ink_t *ink = hwr_ink(inst);
     hwr_cls_t *cls = hwr_classifier(inst);
     const hwr_segmenter_t *sg = hwr_segmenter(inst);
-    if (n->first < 0 || n->last >= ink->strokes) return;
-    int32_t p0 = ink->first[n->first], p1 = ink->last[n->last];
+    if (n->first < 0 || n->first > n->last || n->last >= sg->units) return;
+    int32_t p0 = sg->unit[n->first].p0, p1 = sg->unit[n->last].p1;
     int32_t want = HWR_LATTICE_ASK;
     if (sg->mode == 0 && cls->limit < (uint32_t)want) want = (int32_t)cls->limit;
     uint32_t codes[HWR_NODE_CANDS];

@@ -48,10 +48,10 @@ void hwr_seg_set_area(hwr_segmenter_t *sg, int32_t l, int32_t t, int32_t r, int3
     area_estimates(sg);
 }
 
-int32_t hwr_seg_of_stroke(const hwr_segmenter_t *sg, int32_t stroke)
+int32_t hwr_seg_of_unit(const hwr_segmenter_t *sg, int32_t unit)
 {
     for (int32_t k = 0; k < sg->count; k++)
-        if (stroke >= sg->seg[k].first && stroke <= sg->seg[k].last) return k;
+        if (unit >= sg->seg[k].first && unit <= sg->seg[k].last) return k;
     return -1;
 }
 
@@ -60,10 +60,10 @@ static void seg_box(hwr_segmenter_t *sg, hwr_segrec_t *s)
     s->l = s->t = INT32_MAX;
     s->r = s->b = INT32_MIN;
     for (int32_t i = s->first; i <= s->last; i++) {
-        s->l = imin(s->l, sg->box[i][0]);
-        s->t = imin(s->t, sg->box[i][1]);
-        s->r = imax(s->r, sg->box[i][2]);
-        s->b = imax(s->b, sg->box[i][3]);
+        s->l = imin(s->l, sg->unit[i].l);
+        s->t = imin(s->t, sg->unit[i].t);
+        s->r = imax(s->r, sg->unit[i].r);
+        s->b = imax(s->b, sg->unit[i].b);
     }
 }
 
@@ -104,48 +104,122 @@ static void update_spacing(hwr_segmenter_t *sg)
     }
 }
 
-int hwr_seg_add_stroke(hwr_segmenter_t *sg, const hwr_ink_t *ink)
+/* ---- building blocks ---- */
+
+static int32_t iabs(int32_t v) { return v < 0 ? -v : v; }
+
+int32_t hwr_seg_distance(int32_t dx, int32_t dy)
 {
-    int32_t k = ink->strokes - 1;
-    if (k < 0) return 0;
-    if (k >= HWR_STROKES_MAX) return -1;
-    int32_t *bx = sg->box[k];
-    bx[0] = bx[1] = INT32_MAX;
-    bx[2] = bx[3] = INT32_MIN;
-    for (int32_t i = ink->first[k]; i <= ink->last[k]; i++) {
-        if (!ink->pt[i].pen) continue;
-        bx[0] = imin(bx[0], ink->pt[i].x);
-        bx[1] = imin(bx[1], ink->pt[i].y);
-        bx[2] = imax(bx[2], ink->pt[i].x);
-        bx[3] = imax(bx[3], ink->pt[i].y);
+    int32_t a = iabs(dx) + 1, b = iabs(dy) + 1;
+    return imax(a, b) + imin(a, b) / 2;
+}
+
+int32_t hwr_seg_sector(int32_t dx, int32_t dy)
+{
+    static const int32_t slope[5] = { 274, 590, 1024, 1774, 3822 }; /* 1024 tan 15..75 degrees */
+    int32_t ax = iabs(dx) ? iabs(dx) : 1;
+    int64_t q = (int64_t)iabs(dy) * 1024 / ax;
+    int32_t k = 0;
+    while (k < 5 && q >= slope[k]) k++;
+    int right = dx >= 0, down = dy >= 0; /* dx = 0 counts as dx = 1 */
+    if (right && down) return k;
+    if (!right && down) return 11 - k;
+    if (!right) return 12 + k;
+    return 23 - k;
+}
+
+int32_t hwr_seg_sector_diff(int32_t a, int32_t b)
+{
+    int32_t d = iabs(a - b) % 24;
+    return d > 12 ? 24 - d : d;
+}
+
+/* Index of the first move from point i on (points i..e), -1 when the pen stays. */
+static int32_t next_move(const hwr_inkpt_t *p, int32_t i, int32_t e)
+{
+    for (; i < e; i++)
+        if (p[i + 1].x != p[i].x || p[i + 1].y != p[i].y) return i;
+    return -1;
+}
+
+int32_t hwr_seg_turn_point(const hwr_inkpt_t *p, int32_t s, int32_t e)
+{
+    int32_t m = next_move(p, s, e);
+    if (m < 0) return -1;
+    int32_t d0 = hwr_seg_sector(p[m + 1].x - p[m].x, p[m + 1].y - p[m].y);
+    for (int32_t j = m + 1; j < e; j++) {
+        if (p[j + 1].x == p[j].x && p[j + 1].y == p[j].y) continue;
+        if (hwr_seg_sector_diff(hwr_seg_sector(p[j + 1].x - p[j].x, p[j + 1].y - p[j].y), d0) > 3) return j;
     }
-    if (bx[0] > bx[2]) bx[0] = bx[1] = bx[2] = bx[3] = 0;
-    sg->strokes = k + 1;
-    if (sg->mode == 0 || sg->count == 0) { /* one character: everything is one segment */
-        if (sg->count == 0 || sg->mode != 0) {
-            sg->seg[sg->count].first = k;
-            sg->seg[sg->count].last = k;
-            sg->count++;
+    return -1;
+}
+
+/* Cut points of the stroke at points a..b (ascending, strictly inside). Mode 1 cuts
+ * where a downward move turns into an up-right one (sign of dx - dy flips from - to
+ * +, as joined-up letters do); modes 2 and 3 cut at a turn once the piece since the
+ * last cut is long enough. */
+static int32_t find_cuts(const hwr_segmenter_t *sg, const hwr_inkpt_t *p, int32_t a, int32_t b, int32_t *cut)
+{
+    int32_t n = 0;
+    if (sg->mode == 0 || b - a < 2) return 0;
+    int32_t len = hwr_seg_distance(p[b].x - p[a].x, p[b].y - p[a].y), thr = 0;
+    if (sg->mode == 2) {
+        int32_t s = imax(imin(sg->area[2] - sg->area[0], sg->area[3] - sg->area[1]), 1);
+        thr = imax(imin(len, s) / 4, s / 16);
+    } else if (sg->mode == 3) {
+        int32_t s = imax(sg->size, 1);
+        thr = imax(imin(len, s) / 2, s / 4);
+    }
+    int32_t last = a;
+    for (int32_t s = a; n < HWR_CUTS_MAX;) {
+        int32_t t = hwr_seg_turn_point(p, s, b);
+        if (t < 0) break;
+        int take;
+        if (sg->mode == 1) {
+            int32_t i = t - 1;
+            while (i > a && p[i].x == p[t].x && p[i].y == p[t].y) i--;
+            int32_t bx = p[t].x - p[i].x, by = p[t].y - p[i].y;
+            int32_t j = next_move(p, t, b);
+            int32_t ax = j < 0 ? 0 : p[j + 1].x - p[j].x, ay = j < 0 ? 0 : p[j + 1].y - p[j].y;
+            take = by > 0 && bx - by < 0 && ax > 0 && ay < 0 && ax - ay > 0;
+        } else {
+            take = hwr_seg_distance(p[t].x - p[last].x, p[t].y - p[last].y) >= thr;
         }
-        sg->seg[sg->count - 1].last = k;
-        seg_box(sg, &sg->seg[sg->count - 1]);
-        track_line(sg);
-        update_spacing(sg);
-        return 0;
+        if (take) {
+            cut[n++] = t;
+            last = t;
+        }
+        s = t;
     }
-    /* A stroke joins the last segment when it overlaps it along x or nearly touches
-     * it; a stroke reaching back over earlier segments merges them (a long stroke
-     * across the parts of one character). */
-    int32_t tol = imax(sg->size / 12, 1);
-    hwr_segrec_t *last = &sg->seg[sg->count - 1];
-    if (bx[0] <= last->r + tol && bx[2] >= last->l - tol) {
-        last->last = k;
-    } else {
+    return n;
+}
+
+/* Puts unit u into the segments. In the text-line mode a unit continuing a cut
+ * stroke starts a segment of its own only when it runs on from the segment's right
+ * edge to the right (the next letter of joined-up writing; the spacing term then
+ * weighs the two readings). Otherwise units join the last segment when they overlap
+ * it along x or nearly touch it (a continuation always touches), and a stroke
+ * reaching back over earlier segments merges them (a long stroke across the parts of
+ * one character). */
+static void place_unit(hwr_segmenter_t *sg, int32_t u, int continuation)
+{
+    const hwr_subunit_t *un = &sg->unit[u];
+    int fresh = sg->count == 0;
+    if (!fresh && sg->mode != 0) {
+        const hwr_segrec_t *last = &sg->seg[sg->count - 1];
+        int32_t tol = imax(sg->size / 12, 1);
+        if (continuation && sg->mode == 1) /* from the segment's right edge on to the right */
+            fresh = un->l >= last->r - tol && un->r - last->r >= imax(sg->size / 4, 1);
+        else
+            fresh = !(un->l <= last->r + tol && un->r >= last->l - tol);
+    }
+    if (fresh) {
         hwr_segrec_t *s = &sg->seg[sg->count++];
-        s->first = s->last = k;
+        s->first = u;
     }
+    sg->seg[sg->count - 1].last = u;
     seg_box(sg, &sg->seg[sg->count - 1]);
-    while (sg->count >= 2) {
+    while (sg->mode != 0 && sg->count >= 2 && !continuation) {
         hwr_segrec_t *a = &sg->seg[sg->count - 2], *b = &sg->seg[sg->count - 1];
         int32_t overlap = imin(a->r, b->r) - imax(a->l, b->l);
         int32_t narrow = imin(a->r - a->l, b->r - b->l);
@@ -153,8 +227,43 @@ int hwr_seg_add_stroke(hwr_segmenter_t *sg, const hwr_ink_t *ink)
         a->last = b->last;
         sg->count--;
         seg_box(sg, a);
+        }
+}
+
+static void unit_box(hwr_subunit_t *u, const hwr_ink_t *ink)
+{
+    u->l = u->t = INT32_MAX;
+    u->r = u->b = INT32_MIN;
+    for (int32_t i = u->p0; i <= u->p1; i++) {
+        if (!ink->pt[i].pen) continue;
+        u->l = imin(u->l, ink->pt[i].x);
+        u->t = imin(u->t, ink->pt[i].y);
+        u->r = imax(u->r, ink->pt[i].x);
+        u->b = imax(u->b, ink->pt[i].y);
     }
-    sg->fixed = imax(0, sg->count - 2);
+    if (u->l > u->r) u->l = u->t = u->r = u->b = 0;
+}
+
+int hwr_seg_add_stroke(hwr_segmenter_t *sg, const hwr_ink_t *ink)
+{
+    int32_t k = ink->strokes - 1;
+    if (k < 0) return 0;
+    if (sg->units >= HWR_UNITS_MAX) return -1;
+    int32_t a = ink->first[k], b = ink->last[k];
+    int32_t cut[HWR_CUTS_MAX];
+    int32_t n = find_cuts(sg, ink->pt, a, b, cut);
+    if (sg->units + n + 1 > HWR_UNITS_MAX) n = 0; /* no room: the stroke stays whole */
+    sg->strokes = k + 1;
+    int32_t from = a;
+    for (int32_t c = 0; c <= n; c++) {
+        hwr_subunit_t *u = &sg->unit[sg->units];
+        u->stroke = k;
+        u->p0 = from;
+        u->p1 = c < n ? cut[c] : b;
+        unit_box(u, ink);
+        place_unit(sg, sg->units++, c > 0);
+        from = u->p1;
+    }
     track_line(sg);
     update_spacing(sg);
     return 0;
@@ -172,7 +281,7 @@ int hwr_seg_approve(const hwr_segmenter_t *sg, int32_t a, int32_t b)
         l = imin(l, sg->seg[k].l);
         r = imax(r, sg->seg[k].r);
     }
-    return (int64_t)(r - l) * 4 <= (int64_t)s * 5; /* at most 1.25 characters wide */
+    return (int64_t)(r - l) * 2 <= (int64_t)s * 3; /* at most 1.5 characters wide */
 }
 
 void hwr_seg_estimate(const hwr_segmenter_t *sg, int32_t first, int32_t last, int32_t *centre, int32_t *size)

@@ -125,10 +125,11 @@ static void test_segmenter_and_steps(void)
     add_ink(inst, &twoPart, 400); /* two parts */
     add_ink(inst, &inks[3], 800); /* two strokes */
     CHECK_EQ(sg->count, 4);
-    CHECK(sg->seg[0].first == 0 && sg->seg[0].last == 1);
-    CHECK(sg->seg[1].first == 2 && sg->seg[1].last == 2);
-    CHECK(sg->seg[2].first == 3 && sg->seg[2].last == 3);
-    CHECK(sg->seg[3].first == 4 && sg->seg[3].last == 5);
+    static const int32_t strokes[4][2] = { { 0, 1 }, { 2, 2 }, { 3, 3 }, { 4, 5 } };
+    for (int k = 0; k < 4 && k < sg->count; k++) {
+        CHECK_EQ(sg->unit[sg->seg[k].first].stroke, strokes[k][0]);
+        CHECK_EQ(sg->unit[sg->seg[k].last].stroke, strokes[k][1]);
+    }
     CHECK(hwr_seg_approve(sg, 1, 2));  /* the two parts may form one character */
     CHECK(!hwr_seg_approve(sg, 0, 1)); /* a wide gap separates characters */
     CHECK(!hwr_seg_approve(sg, 2, 3));
@@ -156,6 +157,61 @@ static void test_segmenter_and_steps(void)
     add_ink(inst, &wide, 0);
     CHECK_EQ(sg->count, 1);
     CHECK_EQ(hwr_lattice(inst)->nodes, 1); /* nodes off the new boundaries are gone */
+    hwr_rec_set_mode(inst, 0);
+}
+
+static void test_building_blocks(void)
+{
+    CHECK_EQ(hwr_seg_distance(3, -4), 7);
+    CHECK_EQ(hwr_seg_distance(0, 0), 1);
+    typedef struct { int dx, dy, sector; } dir_row_t;
+    static const dir_row_t dirs[] = {
+        { 10, 0, 0 }, { 10, 2, 0 }, { 10, 3, 1 }, { 10, 10, 3 }, { 0, 10, 5 }, { -10, 0, 11 },
+        { -10, 10, 8 }, { -10, -10, 15 }, { 0, -10, 18 }, { 10, -10, 20 }, { 10, -1, 23 },
+    };
+    for (size_t i = 0; i < sizeof dirs / sizeof dirs[0]; i++) {
+        int got = hwr_seg_sector(dirs[i].dx, dirs[i].dy);
+        if (got != dirs[i].sector) fprintf(stderr, "sector row %zu: %d\n", i, got);
+        CHECK_EQ(got, dirs[i].sector);
+    }
+    CHECK_EQ(hwr_seg_sector_diff(0, 23), 1);
+    CHECK_EQ(hwr_seg_sector_diff(0, 12), 12);
+    CHECK_EQ(hwr_seg_sector_diff(3, 20), 7);
+    /* right, right, then down: the turn is where the move turns by more than 45 degrees */
+    hwr_inkpt_t p[6] = { { 0, 0, 1 }, { 10, 0, 1 }, { 20, 1, 1 }, { 20, 1, 1 }, { 21, 12, 1 }, { 22, 30, 1 } };
+    CHECK_EQ(hwr_seg_turn_point(p, 0, 5), 3);
+    CHECK_EQ(hwr_seg_turn_point(p, 3, 5), -1);
+
+    /* joined-up writing: a downstroke turning up-right into the next letter is cut in
+     * the text-line mode, and the part running on to the right is a segment of its own;
+     * the other continuous modes cut at long turns and keep the parts together */
+    uint8_t *inst = hwr_instance();
+    hwr_segmenter_t *sg = hwr_segmenter(inst);
+    tm_ink_t joined;
+    memset(&joined, 0, sizeof joined);
+    int32_t xy[10] = { 0, 0, 0, 100, 60, 0, 60, 100, 60, 100 };
+    tm_stroke(&joined, xy, 5);
+    for (int mode = 0; mode < 4; mode++) {
+        hwr_rec_set_mode(inst, mode);
+        hwr_rec_set_area(inst, 0, 0, 60, 100);
+        add_ink(inst, &joined, 0);
+        static const int32_t units[4] = { 1, 2, 3, 3 }; /* 2, 3: cut at both long turns */
+        CHECK_EQ(sg->units, units[mode]);
+        CHECK_EQ(sg->count, mode == 1 ? 2 : 1);
+        if (mode > 0) CHECK(sg->unit[0].p1 == 1 && sg->unit[1].p0 == 1 && sg->unit[1].stroke == 0);
+    }
+    /* a right-then-down corner stays in one segment in every mode */
+    tm_ink_t corner;
+    memset(&corner, 0, sizeof corner);
+    int32_t c[6] = { 0, 0, 100, 0, 100, 100 };
+    tm_stroke(&corner, c, 3);
+    for (int mode = 0; mode < 4; mode++) {
+        hwr_rec_set_mode(inst, mode);
+        hwr_rec_set_area(inst, 0, 0, 100, 100);
+        add_ink(inst, &corner, 0);
+        CHECK_EQ(sg->count, 1);
+        CHECK_EQ(sg->units, mode >= 2 ? 2 : 1); /* cut where the pieces are long enough */
+    }
     hwr_rec_set_mode(inst, 0);
 }
 
@@ -251,6 +307,7 @@ int main(void)
     test_language_model();
     test_segmenter_and_steps();
     test_position_rules();
+    test_building_blocks();
     CHECK_EQ(iHCR_Exit(), 0);
     test_geometry();
     CHECK_DONE();
