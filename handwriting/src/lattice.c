@@ -65,11 +65,16 @@ int hwr_lat_update(uint8_t *inst)
     hwr_pool_t *pool = hwr_work_pool(inst);
     const hwr_segmenter_t *sg = hwr_segmenter(inst);
     /* nodes whose range no longer starts and ends on segment boundaries */
+    int32_t segOf[HWR_UNITS_MAX];
+    for (int32_t u = 0; u < HWR_UNITS_MAX; u++) segOf[u] = -1;
+    for (int32_t k = 0; k < sg->count; k++)
+        for (int32_t u = sg->seg[k].first; u <= sg->seg[k].last && u < HWR_UNITS_MAX; u++) segOf[u] = k;
     for (int32_t s = 0; s < HWR_UNITS_MAX && s < sg->units; s++)
         for (int i = 0; i < HWR_NODES_PER_STROKE; i++) {
             hwr_lnode_t *n = hwr_lat_node(pool, lat->byStart[s][i]);
             if (!n) continue;
-            int32_t a = hwr_seg_of_unit(sg, n->first), b = hwr_seg_of_unit(sg, n->last);
+            int32_t a = n->first >= 0 && n->first < HWR_UNITS_MAX ? segOf[n->first] : -1;
+            int32_t b = n->last >= 0 && n->last < HWR_UNITS_MAX ? segOf[n->last] : -1;
             if (a < 0 || b < 0 || sg->seg[a].first != n->first || sg->seg[b].last != n->last || b - a > 2)
                 n->valid = 0;
         }
