@@ -102,29 +102,36 @@ int CSystemCtrl::getPinyinPredictListSize()
     return m_systemLib_input->getPinyinPredictListSize();
 }
 
-// Handwriting: no bridge to the engine in the input core yet; these do nothing until it lands.
-void CSystemCtrl::handWriteInit(long, long, long, long)
+// Handwriting: the pad's calls go to the input core's bridge; the result of handWriteInit is
+// not needed here (a pad without a resource recognises nothing).
+void CSystemCtrl::handWriteInit(long left, long right, long top, long bottom)
 {
+    m_systemLib_input->handWriteInit(left, right, top, bottom);
 }
 
 void CSystemCtrl::handWriteRelease()
 {
+    m_systemLib_input->handWriteRelease();
 }
 
-void CSystemCtrl::addHandWritePoint(int, int, bool)
+void CSystemCtrl::addHandWritePoint(int point_x, int point_y, bool dragging)
 {
+    m_systemLib_input->addHandWritePoint(point_x, point_y, dragging);
 }
 
 void CSystemCtrl::clearHandWritePoint()
 {
+    m_systemLib_input->clearHandWritePoint();
 }
 
 void CSystemCtrl::handWriteRecognize()
 {
+    m_systemLib_input->handWriteRecognize();
 }
 
-void CSystemCtrl::setSelectedHandWriteHanzi(QString, QString)
+void CSystemCtrl::setSelectedHandWriteHanzi(QString pcInputHanzi, QString pcInputTemp)
 {
+    m_systemLib_input->setSelectedHandWriteHanzi(pcInputHanzi, pcInputTemp);
 }
 
 int CSystemCtrl::getKeyboardKind()

@@ -52,6 +52,7 @@ CSystemLib_Input::~CSystemLib_Input()
         delete list;
     }
     delete m_hciInitTimer;
+    handWriteRelease();
 }
 
 void CSystemLib_Input::slot_startHciInitTimerOut()

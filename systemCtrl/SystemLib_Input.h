@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdio>
 #include <vector>
+#include "iHCR.h"
 
 class QQuickWindow;
 class QTimer;
@@ -70,7 +72,15 @@ public:
     QString checkVietTone(QString spell) const;
     QString checkVietWord(QString spell) const;
 
-    // ---- Handwriting bridge ----
+    // ---- Handwriting bridge (SystemLib_Input_handwrite.cpp) ----
+    // The engine runs on the resource image from handWriteInit to handWriteRelease. The ink
+    // is kept as the pad delivers it, cut to 16 bits, with (-1, -1) before every stroke.
+    int handWriteInit(long left, long right, long top, long bottom);
+    void handWriteRelease();
+    void addHandWritePoint(int x, int y, bool dragging);
+    void clearHandWritePoint();
+    void handWriteRecognize();
+    void setSelectedHandWriteHanzi(QString& pcInputHanzi, QString pcInputTemp);
 
 signals:
     void inputListModeChanged(int mode);
@@ -115,6 +125,18 @@ private:
     bool m_pinyinDecoderOpen = false;
 
     // ---- Handwriting bridge members (resource image, resource file, ink) ----
+    int handWriteDictInit();
+    int handWriteAreaInit(long left, long right, long top, long bottom);
+    int handWriteEngineSettings();
+    char* handWriteLoadRes(const char* path, long* size);
+    void dropHandWriteRes();
+    void setHandWriteAlternateList(unsigned short* codes, long count);
+    char* m_resBuffer = nullptr;
+    FILE* m_resFile = nullptr;
+    std::vector<iHCR_POINT_T> m_handWritePoints;
+    // Set only by our own successful iHCR_Init: the engine reads m_resBuffer in place until
+    // iHCR_Exit, so the image is neither freed nor replaced while this is set.
+    bool m_handWriteEngineUp = false;
 };
 
 #endif // SYSTEMLIB_INPUT_H

@@ -1,0 +1,189 @@
+// The handwriting bridge of the input core: keeps the pad's ink, holds the engine's resource
+// image, starts and stops the engine, and publishes its candidates and predictions as lists.
+#include "SystemLib_Input.h"
+
+#include <climits>
+#include <new>
+#include <sys/stat.h>
+#include "ListModel.h"
+#include "SystemLog.h"
+// After SystemLog.h: syslog.h defines LOG_INFO as a macro, which would break the level enum.
+#include <syslog.h>
+
+namespace {
+// Relative to the working directory of the host process.
+constexpr const char* kResourcePath = "../lib/quorvex/Quorvex.dat";
+constexpr int kResultCodes = 8;
+constexpr int kModeParam = 2;
+constexpr unsigned kModeOneCharacter = 4096;
+constexpr int kRangeParam = 0;
+constexpr unsigned kRangeHmi = 0x8000030F;
+constexpr int kSyslogPriority = LOG_LOCAL0 | LOG_ERR;
+const iHCR_POINT_T kPenUp = {-1, -1};
+} // namespace
+
+int CSystemLib_Input::handWriteInit(long left, long right, long top, long bottom)
+{
+    if (handWriteDictInit() != 0)
+        return -1;
+    return handWriteAreaInit(left, right, top, bottom);
+}
+
+// The engine takes its writing area from nothing the pad says; the area is accepted only.
+int CSystemLib_Input::handWriteAreaInit(long left, long right, long top, long bottom)
+{
+    Q_UNUSED(left);
+    Q_UNUSED(right);
+    Q_UNUSED(top);
+    Q_UNUSED(bottom);
+    return 0;
+}
+
+int CSystemLib_Input::handWriteDictInit()
+{
+    // A pad opened again without a release: the engine still reads the image in place, so it
+    // is kept and only the settings are applied again.
+    if (m_handWriteEngineUp) {
+        SYS_LOG(LOG_HANDWRITE, "[input]handWriteInit: engine already initialised, resource kept\n");
+        return handWriteEngineSettings();
+    }
+    long size = 0;
+    char* buffer = handWriteLoadRes(kResourcePath, &size);
+    if (!buffer)
+        return -1;
+    const long ret = iHCR_Init(buffer, static_cast<int>(size));
+    SYS_LOG(LOG_HANDWRITE, "[input]iHCR_Init() called!\n");
+    if (ret != 0) {
+        syslog(kSyslogPriority, "[hmi][handWrite] error: iHCR_Init ret = %ld\n", ret);
+        return -1;
+    }
+    m_handWriteEngineUp = true;
+    return handWriteEngineSettings();
+}
+
+// No user dictionary; one character at a time over the HMI's recognition range. A refused
+// parameter leaves the engine initialised on its defaults for the rest.
+int CSystemLib_Input::handWriteEngineSettings()
+{
+    iHCR_LoadUserDict(nullptr, 0);
+    SYS_LOG(LOG_HANDWRITE, "[input]iHCR_LoadUserDict() called!\n");
+    long ret = iHCR_SetParam(kModeParam, kModeOneCharacter);
+    SYS_LOG(LOG_END, "[input]iHCR_SetParam() called! paramName = %d, paramValue = %d\n", kModeParam,
+            static_cast<int>(kModeOneCharacter));
+    if (ret == 0) {
+        ret = iHCR_SetParam(kRangeParam, kRangeHmi);
+        SYS_LOG(LOG_END, "[input]iHCR_SetParam() called! paramName = %d\n", kRangeParam);
+        if (ret == 0)
+            return 0;
+    }
+    syslog(kSyslogPriority, "[hmi][handWrite] error: iHCR_SetParam ret = %ld\n", ret);
+    return -1;
+}
+
+// Reads the whole file into m_resBuffer and keeps the file open until the release. Only called
+// while the engine is not initialised, so the previous image may go.
+char* CSystemLib_Input::handWriteLoadRes(const char* path, long* size)
+{
+    dropHandWriteRes();
+    m_resFile = std::fopen(path, "rb");
+    if (!m_resFile) {
+        syslog(kSyslogPriority, "[hmi][handWrite] error:can't open %s\n", path);
+        return nullptr;
+    }
+    // Only a regular file has a size to read (a folder opens too). The engine takes the size
+    // as an int; a failed allocation or a short read leave no image rather than a partial one.
+    struct stat info {};
+    long length = -1;
+    if (fstat(fileno(m_resFile), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(m_resFile, 0, SEEK_END) == 0)
+        length = std::ftell(m_resFile);
+    if (length >= 0 && length <= INT_MAX && std::fseek(m_resFile, 0, SEEK_SET) == 0) {
+        m_resBuffer = new (std::nothrow) char[length > 0 ? length : 1];
+        if (m_resBuffer && std::fread(m_resBuffer, 1, static_cast<size_t>(length), m_resFile)
+                               == static_cast<size_t>(length)) {
+            *size = length;
+            return m_resBuffer;
+        }
+    }
+    syslog(kSyslogPriority, "[hmi][handWrite] error:can't read %s (size %ld)\n", path, length);
+    dropHandWriteRes();
+    return nullptr;
+}
+
+void CSystemLib_Input::dropHandWriteRes()
+{
+    delete[] m_resBuffer;
+    m_resBuffer = nullptr;
+    if (m_resFile) {
+        std::fclose(m_resFile);
+        m_resFile = nullptr;
+    }
+}
+
+void CSystemLib_Input::addHandWritePoint(int x, int y, bool dragging)
+{
+    if (!dragging)
+        m_handWritePoints.push_back(kPenUp);
+    // Cut to 16 bits as the engine's points are: 70000 arrives as 4464.
+    m_handWritePoints.push_back({static_cast<short>(x), static_cast<short>(y)});
+}
+
+void CSystemLib_Input::clearHandWritePoint()
+{
+    m_handWritePoints.clear();
+}
+
+void CSystemLib_Input::handWriteRecognize()
+{
+    // The leading separator is skipped and a closing one added, so the engine sees every
+    // stroke ended by exactly one (-1, -1). It reads at most 1024 points of them.
+    m_handWritePoints.push_back(kPenUp);
+    unsigned short result[kResultCodes] = {};
+    const size_t points = m_handWritePoints.size() - 1;
+    const int count = points > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(points);
+    const long ret = iHCR_Recognize(m_handWritePoints.data() + 1, count, result, kResultCodes);
+    SYS_LOG(LOG_START, "[input]iHCR_Recognize() called! ret = %ld\n", ret);
+    if (ret < 0)
+        syslog(kSyslogPriority, "[hmi][handWrite] iHCR_Recognize failed.\n");
+    m_handWritePoints.pop_back(); // more points may follow on the same ink
+    setHandWriteAlternateList(result, ret);
+}
+
+// Both callers pass an array of kResultCodes codes; a larger count is not read past it.
+void CSystemLib_Input::setHandWriteAlternateList(unsigned short* codes, long count)
+{
+    m_handWriteAlternateList->removeAll();
+    for (long i = 0; i < count && i < kResultCodes; ++i)
+        addListEntry(m_handWriteAlternateList, QString(QChar(codes[i])));
+    emit inputListModeChanged(3);
+}
+
+void CSystemLib_Input::setSelectedHandWriteHanzi(QString& pcInputHanzi, QString pcInputTemp)
+{
+    unsigned short prediction[kResultCodes] = {};
+    setKeyPress(pcInputTemp + pcInputHanzi, 0);
+    m_handWritePredictList->removeAll();
+    // Nothing chosen gives nothing to predict from: an empty list, still announced.
+    long ret = 0;
+    if (pcInputHanzi.isEmpty()) {
+        SYS_LOG(LOG_ERROR, "[input]setSelectedHandWriteHanzi: no character chosen, no prediction\n");
+    } else {
+        const unsigned short context = pcInputHanzi.at(0).unicode();
+        ret = iHCR_Predict(&context, 1, prediction, kResultCodes);
+        SYS_LOG(LOG_START, "[input]iHCR_Predict() called! ret = %ld\n", ret);
+    }
+    for (long i = 0; i < ret && i < kResultCodes; ++i)
+        addListEntry(m_handWritePredictList, QString(QChar(prediction[i])));
+    emit inputListModeChanged(4);
+}
+
+void CSystemLib_Input::handWriteRelease()
+{
+    // The engine stops reading the image before it is freed; a second release finds neither.
+    if (m_handWriteEngineUp) {
+        iHCR_Exit();
+        SYS_LOG(LOG_HANDWRITE, "[input]iHCR_Exit() called!\n");
+        m_handWriteEngineUp = false;
+    }
+    dropHandWriteRes();
+    m_handWritePoints.clear();
+}
