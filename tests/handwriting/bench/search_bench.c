@@ -1,7 +1,7 @@
 /* Benchmark: one character end to end (iHCR_Recognize, one character at a time) and a
  * five-character line (continuous text-line writing), against a main model of 3,755
  * classes with a character bigram model, plus iHCR_Predict; prints the work-pool
- * high-water mark. Classes 0-63 are the test shapes, the rest random far prototypes. */
+ * high-water mark and how often random lines decode right in each continuous mode. Classes 0-63 are the test shapes, the rest random far prototypes. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -154,6 +154,27 @@ int main(void)
         ok += right && (n == 5 || out[5] == 0);
     }
     report("five-character line, end to end", t, RUNS, ok, pool->high);
+    /* lines of five random shapes, placed a little unevenly: how often the first line is
+     * the written text in each continuous mode */
+    static const unsigned modes[3] = { 8193, 8195, 8194 };
+    static const char *names[3] = { "text line", "frame", "free" };
+    for (int mi = 0; mi < 3; mi++) {
+        iHCR_SetParam(2, modes[mi]);
+        int good = 0, total = 100;
+        for (int r = 0; r < total; r++) {
+            int pick[5];
+            pad.n = 0;
+            for (int i = 0, x = 100; i < 5; i++, x += 330 + rnd(80)) {
+                pick[i] = rnd(SHAPES);
+                fx_place(&pad, &shapes[pick[i]], x, 100 + rnd(40), 1, 1);
+            }
+            int n = iHCR_Recognize(pad.pt, pad.n, out, 256);
+            int right = n >= 5;
+            for (int i = 0; i < 5 && right; i++) right = out[i] == 0x4E00 + pick[i];
+            good += right && (n == 5 || out[5] == 0);
+        }
+        printf("random five-shape lines, %-9s  right %d/%d\n", names[mi], good, total);
+    }
     for (int r = 0; r < RUNS; r++) {
         unsigned short ctx[1] = { (unsigned short)(0x4E00 + r % SHAPES) };
         double t0 = now_us();
