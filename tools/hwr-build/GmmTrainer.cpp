@@ -147,11 +147,15 @@ bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
     double tr = 0;
     for (int a = 0; a < D; a++) tr += Sw[(size_t)a * D + a];
     for (int a = 0; a < D; a++) Sw[(size_t)a * D + a] += 0.02 * tr / D; // regularised
-    for (int c = 0; c < classes; c++)
+    // classes with few strokes (Latin, digits) get more weight, so that the projection
+    // keeps the directions that tell them apart and not only those of the Chinese set
+    for (int c = 0; c < classes; c++) {
+        double wc = (size_t)c < set.classWeight.size() ? set.classWeight[c] : 1.0;
         for (int a = 0; a < D; a++) {
             double da = mean[(size_t)c * D + a] - gmean[a];
-            for (int b = a; b < D; b++) Sb[(size_t)a * D + b] += da * (mean[(size_t)c * D + b] - gmean[b]) / classes;
+            for (int b = a; b < D; b++) Sb[(size_t)a * D + b] += wc * da * (mean[(size_t)c * D + b] - gmean[b]) / classes;
         }
+    }
     for (int a = 0; a < D; a++)
         for (int b = 0; b < a; b++) Sb[(size_t)a * D + b] = Sb[(size_t)b * D + a];
     // whitening of Sw, then the leading directions of the whitened Sb
@@ -214,7 +218,9 @@ bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
     m_groupPos.assign(classes, 0);
     for (int c = 0; c < classes; c++) {
         const auto& mem = members[c];
-        int k = std::max(1, std::min(m_cfg.maxComponents, (int)mem.size() / m_cfg.samplesPerComponent));
+        int kmax = (size_t)c < set.classComponents.size() && set.classComponents[c] ? set.classComponents[c]
+                                                                                     : m_cfg.maxComponents;
+        int k = std::max(1, std::min(kmax, (int)mem.size() / m_cfg.samplesPerComponent));
         std::vector<float> pts(mem.size() * K);
         for (size_t i = 0; i < mem.size(); i++) std::memcpy(&pts[i * K], &y[mem[i] * K], sizeof(float) * K);
         std::vector<float> cen;

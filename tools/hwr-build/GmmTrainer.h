@@ -12,6 +12,8 @@
 
 struct TrainSet {
     int dim = 392;
+    std::vector<float> classWeight; // weight of each class in the between-class scatter
+    std::vector<int> classComponents; // most mixture components of each class (0 = default)
     std::vector<float> x;      // samples * dim
     std::vector<int32_t> label; // class index of each sample
     size_t size() const { return label.size(); }

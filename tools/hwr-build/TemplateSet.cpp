@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -81,6 +83,73 @@ bool CTemplateSet::loadHanzi(const std::string& dir, uint32_t code, Ink& out)
     return !out.strokes.empty();
 }
 
+// Font glyphs are drawn, not written: serif and script fonts lay a letter down in many
+// short pieces. Pieces that continue where the previous one ended are joined (the pen
+// would not lift) and, in letters and digits, serifs (very short pieces) are dropped.
+static void tidyGlyph(Ink& ink, uint32_t code)
+{
+    std::vector<Stroke> out;
+    for (auto& s : ink.strokes) {
+        if (!out.empty()) {
+            const InkPt& a = out.back().back();
+            if (std::hypot(a.x - s.front().x, a.y - s.front().y) <= 1.5f) {
+                out.back().insert(out.back().end(), s.begin() + 1, s.end());
+                continue;
+            }
+        }
+        out.push_back(s);
+    }
+    // bold faces draw a thick line as several parallel ones: keep one of them
+    auto len = [](const Stroke& st) {
+        float L = 0;
+        for (size_t i = 1; i < st.size(); i++) L += std::hypot(st[i].x - st[i - 1].x, st[i].y - st[i - 1].y);
+        return L;
+    };
+    auto near = [](const Stroke& a, const Stroke& b) { // every point of a within 2.2 units of b
+        for (size_t i = 0; i < a.size(); i++) {
+            for (float u = 0; u <= 1.0f; u += 0.25f) {
+                if (i + 1 >= a.size() && u > 0) break;
+                float px = i + 1 < a.size() ? a[i].x + u * (a[i + 1].x - a[i].x) : a[i].x;
+                float py = i + 1 < a.size() ? a[i].y + u * (a[i + 1].y - a[i].y) : a[i].y;
+                float best = 1e9f;
+                for (size_t j = 0; j + 1 < b.size(); j++) {
+                    float dx = b[j + 1].x - b[j].x, dy = b[j + 1].y - b[j].y, l2 = dx * dx + dy * dy;
+                    float t = l2 > 0 ? std::max(0.f, std::min(1.f, ((px - b[j].x) * dx + (py - b[j].y) * dy) / l2)) : 0;
+                    best = std::min(best, std::hypot(px - b[j].x - t * dx, py - b[j].y - t * dy));
+                }
+                if (b.size() == 1) best = std::hypot(px - b[0].x, py - b[0].y);
+                if (best > 2.2f) return false;
+            }
+        }
+        return true;
+    };
+    std::vector<size_t> byLen(out.size());
+    for (size_t i = 0; i < out.size(); i++) byLen[i] = i;
+    std::sort(byLen.begin(), byLen.end(), [&](size_t a, size_t b) { return len(out[a]) > len(out[b]); });
+    std::vector<bool> drop(out.size(), false);
+    for (size_t k = 1; k < byLen.size(); k++)
+        for (size_t j = 0; j < k; j++)
+            if (!drop[byLen[j]] && near(out[byLen[k]], out[byLen[j]])) {
+                drop[byLen[k]] = true;
+                break;
+            }
+    std::vector<Stroke> thin;
+    for (size_t i = 0; i < out.size(); i++)
+        if (!drop[i]) thin.push_back(out[i]);
+    out = thin;
+    bool alnum = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    if (alnum && out.size() > 1) {
+        std::vector<Stroke> kept;
+        for (auto& s : out) {
+            float L = 0;
+            for (size_t i = 1; i < s.size(); i++) L += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+            if (L >= 3.5f || (code == 'i' || code == 'j')) kept.push_back(s);
+        }
+        if (!kept.empty()) out = kept;
+    }
+    ink.strokes = out;
+}
+
 bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs)
 {
     std::ifstream f(path);
@@ -106,6 +175,7 @@ bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs
             cur.push_back({ (float)(a - 'R'), (float)(b - 'R') });
         }
         if (cur.size() > 0) ink.strokes.push_back(cur);
+        tidyGlyph(ink, (uint32_t)(32 + glyphs.size()));
         glyphs.push_back(ink);
         rec.clear();
     }

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         classes.push_back(cc);
     }
     size_t numCjk = classes.size();
-    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "scripts.jhf", "futuram.jhf" };
+    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf", "scripts.jhf", "rowmans.jhf" };
     std::vector<std::vector<Ink>> glyphs;
     for (const char* f : fonts) {
         std::vector<Ink> g;
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     }
 
     // synthetic training samples, features by the engine's own code
-    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 28);
+    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 40);
     int perAscii = perCjk * 3;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
     for (size_t c = 0; c < classes.size(); c++) {
@@ -180,7 +180,15 @@ int main(int argc, char** argv)
     parallelFor(o.threads, jobs.size(), [&](size_t i, int t) {
         const CharClass& cc = classes[jobs[i].first];
         int s = jobs[i].second;
-        CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s);
+        SynthParams sp;
+        if (s % 3 == 2) { // strong per-stroke and per-component shape variation
+            sp.strokeShift = 0.05f;
+            sp.strokeScale = 0.2f;
+            sp.strokeRotate = 0.16f;
+            sp.bend = 0.06f;
+            sp.component = 0.15f;
+        }
+        CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
         Ink ink = s == 0 ? tmpl : syn.generate(tmpl);
         auto pts = syn.toPoints(ink);
@@ -201,10 +209,16 @@ int main(int argc, char** argv)
     set.x.resize(w * HWR_FEAT_DIM);
     set.label.resize(w);
 
+    set.classWeight.assign(classes.size(), 1.0f);
+    set.classComponents.assign(classes.size(), 0);
+    for (size_t c = numCjk; c < classes.size(); c++) {
+        set.classWeight[c] = 20.0f;
+        set.classComponents[c] = 8;
+    }
     GmmConfig gc;
     gc.threads = o.threads;
     gc.seed = o.seed;
-    gc.maxComponents = o.reduced ? 3 : 3;
+    gc.maxComponents = o.reduced ? 3 : 4;
     std::fprintf(stderr, "hwr-build: training on %zu samples\n", set.size());
     CGmmTrainer gmm(gc);
     if (!gmm.train(set, (int)classes.size(), log)) {
@@ -226,8 +240,7 @@ int main(int argc, char** argv)
     hwrw_end(&img, at);
     if (haveLm) {
         at = hwrw_begin(&img, "lms");
-        std::vector<uint32_t> cj(codes.begin(), codes.begin() + (long)numCjk);
-        lm.write(&img, cj, o.reduced ? 32 : 40);
+        lm.write(&img, codes, o.reduced ? 32 : 40);
         hwrw_end(&img, at);
     }
     if (img.failed) {

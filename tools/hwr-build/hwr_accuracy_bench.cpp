@@ -1,0 +1,305 @@
+// ./hmi bench hwr: accuracy and speed of the built resource through the engine's C
+// interface with the HMI's settings, on held-out synthetic handwriting made with other
+// seeds and other variation settings than the builder's; Debian's zinnia recogniser
+// with its Simplified Chinese model on the same Chinese ink, side by side.
+// Writes its figures into docs/benchmarks.md.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InkSynth.h"
+#include "TemplateSet.h"
+#include "iHCR.h"
+
+namespace {
+
+double nowUs()
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool sameShape(uint32_t a, uint32_t b)
+{
+    if (a == b) return true;
+    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    uint32_t la = lower(a), lb = lower(b);
+    if (la == lb && std::strchr("cksopuvwxz", (int)la)) return true;
+    auto zero = [](uint32_t c) { return c == '0' || c == 'o' || c == 'O'; };
+    return zero(a) && zero(b);
+}
+
+struct Sample {
+    uint32_t code;
+    Ink ink;
+};
+
+struct Score {
+    size_t n = 0, top1 = 0, top8 = 0;
+    std::vector<double> us;
+    void add(int rank, double t)
+    {
+        n++;
+        if (rank == 0) top1++;
+        if (rank >= 0 && rank < 8) top8++;
+        us.push_back(t);
+    }
+    double p1() const { return n ? 100.0 * top1 / n : 0; }
+    double p8() const { return n ? 100.0 * top8 / n : 0; }
+    double pct(double q) const
+    {
+        if (us.empty()) return 0;
+        std::vector<double> v = us;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, (size_t)(q * v.size()))];
+    }
+};
+
+// zinnia through its C interface, loaded at run time so that the bench builds without it.
+struct Zinnia {
+    void* lib = nullptr;
+    void* rec = nullptr;
+    void* (*recognizerNew)() = nullptr;
+    int (*open)(void*, const char*) = nullptr;
+    void* (*charNew)() = nullptr;
+    void (*charDestroy)(void*) = nullptr;
+    void (*setWidth)(void*, size_t) = nullptr;
+    void (*setHeight)(void*, size_t) = nullptr;
+    int (*add)(void*, size_t, int, int) = nullptr;
+    void* (*classify)(void*, void*, size_t) = nullptr;
+    const char* (*value)(void*, size_t) = nullptr;
+    size_t (*size)(void*) = nullptr;
+    void (*resultDestroy)(void*) = nullptr;
+    bool load(const char* model)
+    {
+        lib = dlopen("libzinnia.so.0", RTLD_NOW);
+        if (!lib) return false;
+        auto sym = [&](const char* n) { return dlsym(lib, n); };
+        recognizerNew = (void* (*)())sym("zinnia_recognizer_new");
+        open = (int (*)(void*, const char*))sym("zinnia_recognizer_open");
+        charNew = (void* (*)())sym("zinnia_character_new");
+        charDestroy = (void (*)(void*))sym("zinnia_character_destroy");
+        setWidth = (void (*)(void*, size_t))sym("zinnia_character_set_width");
+        setHeight = (void (*)(void*, size_t))sym("zinnia_character_set_height");
+        add = (int (*)(void*, size_t, int, int))sym("zinnia_character_add");
+        classify = (void* (*)(void*, void*, size_t))sym("zinnia_recognizer_classify");
+        value = (const char* (*)(void*, size_t))sym("zinnia_result_value");
+        size = (size_t (*)(void*))sym("zinnia_result_size");
+        resultDestroy = (void (*)(void*))sym("zinnia_result_destroy");
+        if (!recognizerNew || !open || !charNew || !classify || !value || !size) return false;
+        rec = recognizerNew();
+        return open(rec, model) != 0;
+    }
+};
+
+uint32_t utf8First(const char* s)
+{
+    const unsigned char* u = (const unsigned char*)s;
+    if (u[0] < 0x80) return u[0];
+    if ((u[0] >> 5) == 6) return (uint32_t)(u[0] & 31) << 6 | (u[1] & 63);
+    return (uint32_t)(u[0] & 15) << 12 | (uint32_t)(u[1] & 63) << 6 | (u[2] & 63);
+}
+
+std::string fmt(const char* f, double a, double b = 0, double c = 0)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
+    int perChar = 2;
+    for (int i = 1; i + 1 < argc; i++) {
+        if (!std::strcmp(argv[i], "--resource")) resource = argv[++i];
+        else if (!std::strcmp(argv[i], "--per-char")) perChar = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
+    }
+    std::ifstream f(resource, std::ios::binary);
+    if (!f) {
+        std::printf("hwr bench: no resource at %s (build the hwr-resource target)\n", resource.c_str());
+        return 1;
+    }
+    std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (iHCR_Init(image.data(), (int)image.size()) != 0) {
+        std::printf("hwr bench: iHCR_Init failed\n");
+        return 1;
+    }
+    iHCR_LoadUserDict(nullptr, 0);
+    iHCR_SetParam(2, 4096);
+    iHCR_SetParam(0, 0x8000030F);
+
+    // held-out sets: other seeds and other variation settings than the builder's
+    SynthParams plain;
+    plain.rotate = 0.10f;
+    plain.shear = 0.12f;
+    plain.elastic = 0.035f;
+    plain.strokeShift = 0.025f;
+    plain.pJoin = 0.1f;
+    plain.pReorder = 0.2f;
+    SynthParams hard = plain;
+    hard.strokeShift = 0.06f;
+    hard.strokeScale = 0.25f;
+    hard.strokeRotate = 0.2f;
+    hard.bend = 0.08f;
+    hard.component = 0.2f;
+    hard.elastic = 0.05f;
+    std::vector<uint32_t> level1 = CTemplateSet::gb2312Level(1);
+    std::map<std::string, Score> ours, theirs;
+    std::vector<std::string> order = { "Chinese (GB2312 level 1)", "Chinese, joined", "Chinese, split",
+                                       "Chinese, reordered", "Chinese, harder shapes", "digits", "letters" };
+    Zinnia z;
+    bool haveZinnia = z.load("/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model");
+    auto recognise = [&](const std::string& set, uint32_t code, CInkSynth& syn, const Ink& ink, bool cjk) {
+        std::vector<int16_t> pts = syn.toApiPoints(ink);
+        unsigned short out[16];
+        double t0 = nowUs();
+        int n = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
+        double t = nowUs() - t0;
+        int rank = -1;
+        for (int i = 0; i < n; i++)
+            if (sameShape(out[i], code)) {
+                rank = i;
+                break;
+            }
+        ours[set].add(rank, t);
+        if (!cjk || !haveZinnia) return;
+        // zinnia takes the ink on a square writing box of the given size: centre it there
+        int l = 32767, t2 = 32767, rr = -32768, b = -32768;
+        for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+            if (pts[i] == -1 && pts[i + 1] == -1) continue;
+            l = std::min<int>(l, pts[i]);
+            rr = std::max<int>(rr, pts[i]);
+            t2 = std::min<int>(t2, pts[i + 1]);
+            b = std::max<int>(b, pts[i + 1]);
+        }
+        int side = std::max(rr - l, b - t2) * 12 / 10 + 1;
+        int ox = (side - (rr - l)) / 2 - l, oy = (side - (b - t2)) / 2 - t2;
+        void* ch = z.charNew();
+        z.setWidth(ch, (size_t)side);
+        z.setHeight(ch, (size_t)side);
+        size_t stroke = 0;
+        for (size_t i = 0; i + 1 < pts.size(); i += 2) {
+            if (pts[i] == -1 && pts[i + 1] == -1) {
+                stroke++;
+                continue;
+            }
+            z.add(ch, stroke, pts[i] + ox, pts[i + 1] + oy);
+        }
+        t0 = nowUs();
+        void* r = z.classify(z.rec, ch, 8);
+        t = nowUs() - t0;
+        int zr = -1;
+        for (size_t i = 0; r && i < z.size(r); i++)
+            if (utf8First(z.value(r, i)) == code) {
+                zr = (int)i;
+                break;
+            }
+        theirs[set].add(zr, t);
+        if (r) z.resultDestroy(r);
+        z.charDestroy(ch);
+    };
+    size_t missing = 0;
+    for (size_t i = 0; i < level1.size(); i++) {
+        Ink tmpl;
+        if (!CTemplateSet::loadHanzi(hanzi, level1[i], tmpl)) {
+            missing++;
+            continue;
+        }
+        uint32_t c = level1[i];
+        for (int s = 0; s < perChar; s++) {
+            CInkSynth syn(0xBE7C4000ull + i * 31 + (uint64_t)s, plain);
+            recognise(order[0], c, syn, syn.generate(tmpl, kSynthPlain), true);
+        }
+        if (i % 3 == 0) {
+            CInkSynth syn(0x5EED0000ull + i, plain);
+            recognise(order[1], c, syn, syn.generate(tmpl, kSynthJoined), true);
+            recognise(order[2], c, syn, syn.generate(tmpl, kSynthSplit), true);
+            recognise(order[3], c, syn, syn.generate(tmpl, kSynthReordered), true);
+            CInkSynth hs(0x4A4D0000ull + i, hard);
+            recognise(order[4], c, hs, hs.generate(tmpl), true);
+        }
+    }
+    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf" };
+    for (const char* fn : fonts) {
+        std::vector<Ink> g;
+        if (!CTemplateSet::loadHershey(std::string("/usr/share/hershey-fonts/") + fn, g)) continue;
+        for (uint32_t c = '0'; c <= 'z'; c++) {
+            bool digit = c <= '9', letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (!digit && !letter) continue;
+            for (int s = 0; s < 10; s++) {
+                CInkSynth syn(0x1A7100ull + c * 131 + (uint64_t)s * 7 + (uint64_t)(fn[0]), plain);
+                recognise(digit ? "digits" : "letters", c, syn, syn.generate(g[c - 32]), false);
+            }
+        }
+    }
+    iHCR_Exit();
+
+    std::ostringstream md;
+    md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
+       << "`./hmi bench hwr`. The built resource (" << image.size()
+       << " bytes) through `iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F,\n"
+       << "options 1), on held-out synthetic handwriting made from the same templates with other seeds\n"
+       << "and other variation settings than the builder's. Rank = position of the written character\n"
+       << "in the answer (at most 8 codes); letters count case-insensitively where the shapes coincide\n"
+       << "(c k o p s u v w x z, 0/o/O). zinnia: Debian's zinnia with tegaki's Simplified Chinese model\n"
+       << "(26.8 MB) on the same ink, same run. Targets: Chinese top-1 >= 99% and top-8 >= 99.9%, joined\n"
+       << "or reordered >= 97% top-1, digits and letters >= 97% top-1, median time <= 1/3 of zinnia's,\n"
+       << "resource <= 8 MB.\n\n"
+       << "| Set | samples | top-1 | top-8 | zinnia top-1 | zinnia top-8 |\n|---|---|---|---|---|---|\n";
+    for (const auto& k : order) {
+        const Score& s = ours[k];
+        if (!s.n) continue;
+        md << "| " << k << " | " << s.n << " | " << fmt("%.2f%%", s.p1()) << " | " << fmt("%.2f%%", s.p8());
+        auto it = theirs.find(k);
+        if (it != theirs.end() && it->second.n)
+            md << " | " << fmt("%.2f%%", it->second.p1()) << " | " << fmt("%.2f%%", it->second.p8()) << " |\n";
+        else
+            md << " | - | - |\n";
+    }
+    const Score& cs = ours[order[0]];
+    md << "\nTime per character (Chinese set): median " << fmt("%.0f us, p99 %.0f us", cs.pct(0.5), cs.pct(0.99));
+    if (haveZinnia && theirs[order[0]].n) {
+        const Score& zs = theirs[order[0]];
+        md << "; zinnia median " << fmt("%.0f us, p99 %.0f us", zs.pct(0.5), zs.pct(0.99))
+           << "; ratio of medians (ours / zinnia) " << fmt("%.2f", cs.pct(0.5) / zs.pct(0.5));
+    } else {
+        md << "; zinnia not available";
+    }
+    md << ".\n";
+    if (missing) md << "\n" << missing << " level-1 characters have no stroke data and are not in the sets.\n";
+    std::string text = md.str();
+    std::printf("%s", text.c_str());
+
+    // replace this bench's section of docs/benchmarks.md (or append it)
+    std::ifstream in(docs);
+    std::stringstream cur;
+    if (in) cur << in.rdbuf();
+    std::string all = cur.str(), head = "## Handwriting recognition accuracy (`hwr_accuracy_bench`)";
+    size_t a = all.find(head);
+    if (a == std::string::npos) {
+        if (!all.empty() && all.back() != '\n') all += "\n";
+        all += "\n" + text;
+    } else {
+        size_t b = all.find("\n## ", a + head.size());
+        all = all.substr(0, a) + text + (b == std::string::npos ? "" : all.substr(b));
+    }
+    if (!docs.empty()) {
+        std::string tmp = docs + ".tmp";
+        std::ofstream o(tmp);
+        o << all;
+        o.close();
+        if (o) std::rename(tmp.c_str(), docs.c_str());
+    }
+    return 0;
+}
