@@ -11,7 +11,7 @@ function(hmi_add_test)
     target_link_libraries(${T_NAME} PRIVATE Qt5::Test)
   endif()
   set(work ${CMAKE_BINARY_DIR}/test-work/${T_NAME})
-  add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test ${work} $<TARGET_FILE:${T_NAME}>
+  add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-test ${work} ${HMI_TOOL_LAUNCHER} $<TARGET_FILE:${T_NAME}>
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
