@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <cmath>
+#include "HandWriteTestInk.h"
 #include "HandWriteTestLists.h"
 #include "ListModel.h"
 #include "SystemLib_Input.h"
@@ -16,37 +16,6 @@
 namespace {
 
 const QString kPath = QStringLiteral("../lib/quorvex/Quorvex.dat");
-
-// Writes the template's strokes on a 300-unit pad at (40, 60) as a finger would: a pen-down
-// point, then a point every 4 units along the stroke.
-void writeTemplate(CSystemLib_Input* input, const Ink& ink)
-{
-    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-    for (const Stroke& stroke : ink.strokes) {
-        for (const InkPt& p : stroke) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-    }
-    const float scale = 300.0f / std::max(std::max(right - left, bottom - top), 1.0f);
-    auto add = [&](float x, float y, bool dragging) {
-        input->addHandWritePoint(40 + static_cast<int>(std::lround((x - left) * scale)),
-                                 60 + static_cast<int>(std::lround((y - top) * scale)), dragging);
-    };
-    for (const Stroke& stroke : ink.strokes) {
-        if (stroke.empty())
-            continue;
-        add(stroke[0].x, stroke[0].y, false);
-        for (size_t i = 1; i < stroke.size(); ++i) {
-            const float dx = stroke[i].x - stroke[i - 1].x, dy = stroke[i].y - stroke[i - 1].y;
-            const int steps = std::max(1, static_cast<int>(std::hypot(dx, dy) * scale / 4));
-            for (int s = 1; s <= steps; ++s)
-                add(stroke[i - 1].x + dx * s / steps, stroke[i - 1].y + dy * s / steps, true);
-        }
-    }
-}
 
 } // namespace
 
