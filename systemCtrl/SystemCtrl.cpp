@@ -231,6 +231,8 @@ void CSystemCtrl::createLastTimers()
 
 CSystemCtrl::~CSystemCtrl()
 {
+    // A start reported from now on finds no controller.
+    releaseStartCallbacks();
     // Adapters first: each withdraws itself from its service's callbacks before it goes.
     CSystemLib_HdKey::destroyInstance();
     m_systemLib_hdkey = nullptr;

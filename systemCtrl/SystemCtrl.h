@@ -769,6 +769,10 @@ private:
     void hmiDashboardStartOK();
     // Runs work on the controller's thread: at once when called there, else queued.
     void runOnControllerThread(std::function<void()> work);
+    // Start callbacks report to the controller that asked for the start; released first by the
+    // destructor, which waits for a callback in progress.
+    void adoptStartCallbacks();
+    void releaseStartCallbacks();
     friend void ::on_service_app_start(kiv_cas_int result);
     friend void ::on_sound_app_start(kiv_cas_int result);
     friend void ::on_source_app_start(kiv_cas_int result);

@@ -4,6 +4,8 @@
 #include "SystemCtrl.h"
 #include <QThread>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 #include <sched.h>
 #include <unistd.h>
 #include "IPCClient_Com.h"
@@ -48,12 +50,48 @@ bool checkBit_CommonFunction(int value, int total)
     }
     return static_cast<unsigned>(value) == ((1u << total) - 1u);
 }
+// The controller whose start requests are pending. A start may report after that controller
+// began to go down; the callback then finds none and does nothing, and in particular never
+// creates a controller on the process service's thread.
+std::shared_mutex s_startTargetLock;
+CSystemCtrl* s_startTarget = nullptr;
+
+// Held by a start callback for as long as it uses the controller.
+class StartTarget
+{
+public:
+    StartTarget(const char* callback) : m_lock(s_startTargetLock)
+    {
+        if (!s_startTarget)
+            SYS_LOG(LOG_ERROR, "%s: no controller to register with \n", callback);
+    }
+    CSystemCtrl* operator->() const { return s_startTarget; }
+    explicit operator bool() const { return s_startTarget != nullptr; }
+
+private:
+    std::shared_lock<std::shared_mutex> m_lock;
+};
 } // namespace
+
+void CSystemCtrl::adoptStartCallbacks()
+{
+    std::unique_lock<std::shared_mutex> lock(s_startTargetLock);
+    s_startTarget = this;
+}
+
+void CSystemCtrl::releaseStartCallbacks()
+{
+    std::unique_lock<std::shared_mutex> lock(s_startTargetLock);
+    if (s_startTarget == this)
+        s_startTarget = nullptr;
+}
 
 extern "C" void on_service_app_start(kiv_cas_int result)
 {
     SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
-    CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
+    StartTarget controller(__FUNCTION__);
+    if (!controller)
+        return;
     // The core service is registered even after a failed start.
     controller->registerServiceCallBack();
     controller->checkAppProcessStartState(1);
@@ -66,7 +104,9 @@ extern "C" void on_sound_app_start(kiv_cas_int result)
         SYS_LOG(LOG_START, "APP_SOUND Process start fail, res = %d \n", result);
         return;
     }
-    CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
+    StartTarget controller(__FUNCTION__);
+    if (!controller)
+        return;
     controller->registerSoundCallBack();
     controller->checkAppProcessStartState(3);
 }
@@ -78,7 +118,9 @@ extern "C" void on_source_app_start(kiv_cas_int result)
         SYS_LOG(LOG_START, "APP_SOURCE Process start fail, res = %d \n", result);
         return;
     }
-    CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
+    StartTarget controller(__FUNCTION__);
+    if (!controller)
+        return;
     controller->registerSourceCallBack();
     controller->checkAppProcessStartState(4);
 }
@@ -90,7 +132,9 @@ extern "C" void on_common_app_start(kiv_cas_int result)
         SYS_LOG(LOG_START, "APP_COMMON Process start fail, res = %d \n", result);
         return;
     }
-    CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
+    StartTarget controller(__FUNCTION__);
+    if (!controller)
+        return;
     controller->registerCommonCallBack();
     controller->checkAppProcessStartState(2);
 }
@@ -102,7 +146,9 @@ extern "C" void on_hmi_dashboard_start(kiv_cas_int result)
         SYS_LOG(LOG_START, "HMI_DASHBOARD Process start fail, res = %d \n", result);
         return;
     }
-    CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
+    StartTarget controller(__FUNCTION__);
+    if (!controller)
+        return;
     controller->hmiDashboardStartOK();
     controller->checkAppProcessStartState(0);
 }
@@ -112,6 +158,7 @@ void CSystemCtrl::startServiceAppProcess()
     SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kCoreServiceProc) != 0) {
         SYS_LOG(LOG_INFO, "%s start CORE_APP_SERVICE_NAME \n", __FUNCTION__);
+        adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kCoreServiceProc, on_service_app_start);
     } else {
         registerServiceCallBack();
@@ -122,20 +169,24 @@ void CSystemCtrl::startServiceAppProcess()
 void CSystemCtrl::startSoundAppProcess()
 {
     SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
-    if (kiv_cas_get_proc_state(g_info, kSoundProc) != 0)
+    if (kiv_cas_get_proc_state(g_info, kSoundProc) != 0) {
+        adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kSoundProc, on_sound_app_start);
-    else
+    } else {
         registerSoundCallBack();
+    }
     SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startSourceAppProcess()
 {
     SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
-    if (kiv_cas_get_proc_state(g_info, kSourceProc) != 0)
+    if (kiv_cas_get_proc_state(g_info, kSourceProc) != 0) {
+        adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kSourceProc, on_source_app_start);
-    else
+    } else {
         registerSourceCallBack();
+    }
     SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
 }
 
@@ -144,6 +195,7 @@ void CSystemCtrl::startCommonAppProcess()
     SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kCommonProc) != 0) {
         SYS_LOG(LOG_INFO, "%s start APP_COMMON_NAME \n", __FUNCTION__);
+        adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kCommonProc, on_common_app_start);
     } else {
         registerCommonCallBack();
@@ -156,6 +208,7 @@ void CSystemCtrl::startHmiDashboardProcess()
     SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kDashboardProc) != 0) {
         SYS_LOG(LOG_INFO, "%s start HMI_DASHBOARD_NAME \n", __FUNCTION__);
+        adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kDashboardProc, on_hmi_dashboard_start);
     } else {
         hmiDashboardStartOK();

@@ -27,6 +27,9 @@ class SystemCtrlTestAccess
 public:
     explicit SystemCtrlTestAccess(CSystemCtrl* controller) : c(controller) {}
 
+    // The singleton holder's pointer, without creating the controller.
+    static CSystemCtrl* singleton() { return CSystemCtrl::m_instance1; }
+
     int& language() { return c->m_language; }
     int& hourMode() { return c->m_hourMode; }
     QStringList& favourites() { return c->m_favoList; }
