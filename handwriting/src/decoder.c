@@ -228,17 +228,59 @@ static void retire(uint8_t *inst, hwr_decoder_t *dec, int32_t i)
 
 /* ---- results ---- */
 
-static hwr_resblock_t *result_block(uint8_t *inst, int create)
+/* The result store: a line longer than one block's 32 elements goes on in the next
+ * block, so that line j is the concatenation of alternative j over the blocks. */
+typedef struct line_store {
+    hwr_resblock_t *blk[HWR_MAX_RESULT_BLOCKS];
+    int32_t blocks;
+} line_store_t;
+
+static hwr_elem_t *elem_at(line_store_t *ls, int32_t a, int32_t k)
+{
+    return &ls->blk[k / HWR_ELEMENTS]->alt[a].elem[k % HWR_ELEMENTS];
+}
+
+static int32_t alt_len(const line_store_t *ls, int32_t a)
+{
+    int32_t n = 0;
+    for (int32_t b = 0; b < ls->blocks; b++) n += ls->blk[b]->alt[a].count;
+    return n;
+}
+
+/* Blocks kept from the previous step are reused; new ones come from the pool. */
+static int store_open(uint8_t *inst, line_store_t *ls)
 {
     hwr_components_t *c = hwr_components(inst);
     hwr_pool_t *pool = hwr_work_pool(inst);
-    if (c->result_count > 0 && c->result_block[0] > 0) return (hwr_resblock_t *)(pool->base + c->result_block[0]);
-    if (!create) return NULL;
+    ls->blocks = 0;
+    for (int32_t b = 0; b < c->result_count && b < HWR_MAX_RESULT_BLOCKS; b++) {
+        if (c->result_block[b] <= 0) break;
+        ls->blk[ls->blocks] = (hwr_resblock_t *)(pool->base + c->result_block[b]);
+        memset(ls->blk[ls->blocks], 0, sizeof(hwr_resblock_t));
+        ls->blocks++;
+    }
+    if (ls->blocks == 0) {
+        hwr_resblock_t *b = (hwr_resblock_t *)hwr_pool_calloc(pool, (int32_t)sizeof(hwr_resblock_t));
+        if (!b) return -1;
+        c->result_block[0] = off_of(pool, b);
+        c->result_count = 1;
+        ls->blk[0] = b;
+        ls->blocks = 1;
+    }
+    return 0;
+}
+
+static int store_grow(uint8_t *inst, line_store_t *ls)
+{
+    hwr_components_t *c = hwr_components(inst);
+    hwr_pool_t *pool = hwr_work_pool(inst);
+    if (ls->blocks >= HWR_MAX_RESULT_BLOCKS) return -1;
     hwr_resblock_t *b = (hwr_resblock_t *)hwr_pool_calloc(pool, (int32_t)sizeof(hwr_resblock_t));
-    if (!b) return NULL;
-    c->result_block[0] = off_of(pool, b);
-    c->result_count = 1;
-    return b;
+    if (!b) return -1;
+    c->result_block[ls->blocks] = off_of(pool, b);
+    ls->blk[ls->blocks++] = b;
+    c->result_count = ls->blocks;
+    return 0;
 }
 
 static void drop_results(uint8_t *inst)
@@ -251,52 +293,69 @@ static void drop_results(uint8_t *inst)
     c->result_count = 0;
 }
 
-/* Elements of the token's path, first character first, units expanded. */
-static void build_alt(hwr_pool_t *pool, const hwr_token_t *t, hwr_alt_t *alt)
+/* Writes alternative a from the token's path, first character first, units expanded
+ * and iteration marks resolved. Returns its length (elements beyond the store's
+ * 16 x 32 are dropped). */
+static int32_t build_alt(uint8_t *inst, line_store_t *ls, const hwr_token_t *t, int32_t a)
 {
+    hwr_pool_t *pool = hwr_work_pool(inst);
     const hwr_token_t *path[HWR_UNITS_MAX];
-    int32_t n = 0;
+    int32_t n = 0, len = 0;
     for (const hwr_token_t *p = t; p && p->chars > 0 && n < HWR_UNITS_MAX; p = tok_at(pool, p->prev)) path[n++] = p;
-    alt->count = 0;
-    for (int32_t k = n - 1; k >= 0 && alt->count < HWR_ELEMENTS; k--) {
+    for (int32_t b = 0; b < ls->blocks; b++) ls->blk[b]->alt[a].count = 0;
+    for (int32_t k = n - 1; k >= 0; k--) {
         const hwr_token_t *p = path[k];
         const hwr_lnode_t *nd = hwr_lat_node(pool, p->node);
         uint16_t text[3];
-        int32_t len = hwr_unit_text(p->code, text);
-        int unit = len > 0;
+        int32_t tl = hwr_unit_text(p->code, text);
+        int unit = tl > 0;
         if (!unit) {
             text[0] = (uint16_t)p->code;
-            len = 1;
+            tl = 1;
         }
-        for (int32_t c = 0; c < len && alt->count < HWR_ELEMENTS; c++) {
-            hwr_elem_t *e = &alt->elem[alt->count];
+        for (int32_t c = 0; c < tl; c++) {
+            if (len / HWR_ELEMENTS >= ls->blocks && store_grow(inst, ls) != 0) return len;
+            hwr_elem_t *e = elem_at(ls, a, len);
             e->code = text[c];
-            if (!unit && p->code == HWR_ITERATION_MARK && alt->count > 0) e->code = alt->elem[alt->count - 1].code;
+            if (!unit && p->code == HWR_ITERATION_MARK && len > 0) e->code = elem_at(ls, a, len - 1)->code;
             e->score = p->elem;
             e->first = nd ? nd->first : 0;
             e->last = nd ? nd->last : 0;
             e->flags = unit;
-            alt->count++;
+            ls->blk[len / HWR_ELEMENTS]->alt[a].count++;
+            len++;
         }
     }
+    return len;
 }
 
-static int same_text(const hwr_alt_t *a, const hwr_alt_t *b)
+static int same_text(line_store_t *ls, int32_t a, int32_t b, int32_t len)
 {
-    if (a->count != b->count) return 0;
-    for (int32_t k = 0; k < a->count; k++)
-        if (a->elem[k].code != b->elem[k].code) return 0;
+    if (alt_len(ls, b) != len) return 0;
+    for (int32_t k = 0; k < len; k++)
+        if (elem_at(ls, a, k)->code != elem_at(ls, b, k)->code) return 0;
     return 1;
+}
+
+/* Whether alternative b holds an element equal to e (code and span); elements are in
+ * span order, so the search resumes at *from. */
+static int holds(line_store_t *ls, int32_t b, int32_t lenB, const hwr_elem_t *e, int32_t *from)
+{
+    while (*from < lenB && elem_at(ls, b, *from)->first < e->first) (*from)++;
+    for (int32_t k = *from; k < lenB && elem_at(ls, b, k)->first == e->first; k++) {
+        const hwr_elem_t *f = elem_at(ls, b, k);
+        if (f->last == e->last && f->code == e->code) return 1;
+    }
+    return 0;
 }
 
 static int rebuild_results(uint8_t *inst, hwr_decoder_t *dec)
 {
     hwr_pool_t *pool = hwr_work_pool(inst);
-    int32_t nb = 0, score[HWR_ALTERNATIVES];
-    hwr_resblock_t *blk = result_block(inst, 1);
-    if (!blk) return -1;
+    int32_t nb = 0, score[HWR_ALTERNATIVES], len[HWR_ALTERNATIVES];
+    line_store_t ls;
+    if (store_open(inst, &ls) != 0) return -1;
     /* covered tokens by normalised score, distinct texts only */
-    blk->count = 0;
     const hwr_token_t *cand[1024];
     int32_t nc = 0;
     for (const hwr_token_t *t = tok_at(pool, dec->active); t; t = tok_at(pool, t->next)) {
@@ -315,40 +374,33 @@ static int rebuild_results(uint8_t *inst, hwr_decoder_t *dec)
         cand[j] = t;
     }
     for (int32_t c = 0; c < nc && nb < HWR_ALTERNATIVES; c++) {
-        hwr_alt_t *alt = &blk->alt[nb];
-        build_alt(pool, cand[c], alt);
-        int dup = alt->count == 0;
-        for (int32_t k = 0; k < nb && !dup; k++) dup = same_text(&blk->alt[k], alt);
+        int32_t l = build_alt(inst, &ls, cand[c], nb);
+        int dup = l == 0;
+        for (int32_t k = 0; k < nb && !dup; k++) dup = same_text(&ls, nb, k, l);
         if (dup) continue;
         score[nb] = rank_value(dec, cand[c]);
+        len[nb] = l;
         nb++;
     }
+    for (int32_t b = 0; b < ls.blocks; b++) ls.blk[b]->count = nb;
     if (nb == 0) {
         drop_results(inst);
         return 0;
     }
-    blk->count = nb;
-    /* element confidences: alternatives sharing the character over the same span */
+    /* element confidences: the alternatives sharing the character over the same span
+     * against all alternatives (read from codes and spans only, so written in place) */
     int32_t all = score[0];
     for (int32_t a = 1; a < nb; a++) all = hwr_logadd(all, score[a]);
-    int32_t conf[HWR_ALTERNATIVES][HWR_ELEMENTS];
-    for (int32_t a = 0; a < nb; a++)
-        for (int32_t k = 0; k < blk->alt[a].count; k++) {
-            const hwr_elem_t *e = &blk->alt[a].elem[k];
-            int32_t sum = 0, have = 0;
+    for (int32_t a = 0; a < nb; a++) {
+        int32_t from[HWR_ALTERNATIVES] = { 0 };
+        for (int32_t k = 0; k < len[a]; k++) {
+            hwr_elem_t *e = elem_at(&ls, a, k);
+            int32_t sum = score[a];
             for (int32_t b = 0; b < nb; b++)
-                for (int32_t m = 0; m < blk->alt[b].count; m++) {
-                    const hwr_elem_t *f = &blk->alt[b].elem[m];
-                    if (f->code == e->code && f->first == e->first && f->last == e->last) {
-                        sum = have ? hwr_logadd(sum, score[b]) : score[b];
-                        have = 1;
-                        break;
-                    }
-                }
-            conf[a][k] = clamp_score((int64_t)sum - all);
+                if (b != a && holds(&ls, b, len[b], e, &from[b])) sum = hwr_logadd(sum, score[b]);
+            e->score = clamp_score((int64_t)sum - all);
         }
-    for (int32_t a = 0; a < nb; a++)
-        for (int32_t k = 0; k < blk->alt[a].count; k++) blk->alt[a].elem[k].score = conf[a][k];
+    }
     return 0;
 }
 

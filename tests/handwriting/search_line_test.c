@@ -69,6 +69,15 @@ static void test_lines(void)
         if (!first_line_is(ahb, 3, n)) fprintf(stderr, "mode %u compound: %d codes, %04X %04X %04X %04X\n", modes[m], n, out[0], out[1], out[2], out[3]);
         CHECK(first_line_is(ahb, 3, n));
     }
+    /* a line longer than one result block's 32 elements comes out whole */
+    CHECK_EQ(iHCR_SetParam(2, 8193), 0);
+    static const tm_ink_t *forty[40];
+    static uint16_t want40[40];
+    for (int i = 0; i < 40; i++) {
+        forty[i] = &inks[i % 5];
+        want40[i] = abcde[i % 5];
+    }
+    CHECK(first_line_is(want40, 40, recognise(forty, 40)));
     /* the free mode approves every piece: the line still covers all the ink */
     CHECK_EQ(iHCR_SetParam(2, 8194), 0);
     CHECK(recognise(five, 3) >= 1);
