@@ -26,6 +26,7 @@ private slots:
     void eventValues();
     void gpsPositionHandOver();
     void gpsCopyRacingReaders();
+    void destroyWhileGpsArrives();
     void lineDiagnosisData_data();
     void lineDiagnosisData();
     void mediaRecordBytes_data();
@@ -175,6 +176,32 @@ void CommonAdapterTest::gpsCopyRacingReaders()
         QCOMPARE(args.at(0).toInt(), 107258880);
         QVERIFY(args.at(1).toInt() == 36840960 || args.at(1).toInt() == 921600);
     }
+}
+
+void CommonAdapterTest::destroyWhileGpsArrives()
+{
+    // The GPS copy is freed with the adapter; a callback in progress keeps it alive until done.
+    std::atomic<bool> done{false};
+    std::thread service([&done] {
+        for (int i = 0; i < 200; ++i)
+            VehicleSim::instance().gps("3958.500000", "11623.000000");
+        done.store(true);
+    });
+    int rounds = 0;
+    while (!done.load() || rounds < 20) {
+        CSystemLib_HdKey::destroyInstance();
+        m_hdkey = CSystemLib_HdKey::instance();
+        m_hdkey->sysSendGpsPositionInfo();
+        QCoreApplication::processEvents();
+        ++rounds;
+    }
+    service.join();
+    QVERIFY(VehicleSim::instance().waitIdle());
+    CrossThreadSpy spy;
+    spy.watch("gps", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_GpsPosition);
+    QCOMPARE(VehicleSim::instance().gps("0100.000000", "11623.000000"), 1);
+    QVERIFY(spy.waitFor("gps"));
+    QCOMPARE(spy.argsOf("gps").last(), (QVariantList{107258880, 921600}));
 }
 
 void CommonAdapterTest::lineDiagnosisData_data()

@@ -40,6 +40,7 @@ private slots:
     void nullHandleOnlyLogs();
     void callbackAfterDestroyFindsNoInstance();
     void callbacksRacingRequests();
+    void destroyWhileCallbacksArrive();
 
 private:
     QList<QList<int>> switchRequests() const { return simRequestArgs("app_source_switch_mode", 4); }
@@ -390,6 +391,37 @@ void SourceAdapterTest::callbacksRacingRequests()
     // Base requests only: a change is pending exactly when a changing source is recorded.
     QCOMPARE(m_source->getSourceChangingStatus(), m_source->getChangingSource() != 0);
     QVERIFY(m_spy->count("sourceChanged") > 0);
+}
+
+void SourceAdapterTest::destroyWhileCallbacksArrive()
+{
+    // The controller going down while the service keeps calling back: each callback finds the
+    // adapter alive for as long as it uses it, or finds none.
+    std::atomic<bool> done{false};
+    std::thread service([&done] {
+        for (int i = 0; i < 300; ++i) {
+            VehicleSim::instance().sourceEvent(0, 1 + i % 11, 0);
+            VehicleSim::instance().lvds(i % 2);
+        }
+        done.store(true);
+    });
+    int rounds = 0;
+    while (!done.load() || rounds < 20) {
+        CSystemLib_Source::destroyInstance();
+        m_source = CSystemLib_Source::instance();
+        m_source->reqSource(1 + rounds % 11, 0, 0);
+        QCoreApplication::processEvents();
+        ++rounds;
+    }
+    service.join();
+    settle();
+    QVERIFY(rounds >= 20);
+    // The last adapter still works once the storm is over.
+    CrossThreadSpy spy;
+    spy.watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
+    QCOMPARE(VehicleSim::instance().sourceEvent(4, 2, 1), 1);
+    QVERIFY(spy.waitFor("sourceChanged"));
+    QCOMPARE(spy.argsOf("sourceChanged").last(), (QVariantList{4, 2, 1}));
 }
 
 QTEST_GUILESS_MAIN(SourceAdapterTest)
