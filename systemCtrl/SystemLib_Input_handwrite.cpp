@@ -19,7 +19,7 @@ constexpr unsigned kModeOneCharacter = 4096;
 constexpr int kRangeParam = 0;
 constexpr unsigned kRangeHmi = 0x8000030F;
 constexpr int kSyslogPriority = LOG_LOCAL0 | LOG_ERR;
-const iHCR_POINT_T kPenUp = {-1, -1};
+const iHCR_POINT_T kPenUp = {iHCR_PEN_UP, iHCR_PEN_UP};
 } // namespace
 
 int CSystemLib_Input::handWriteInit(long left, long right, long top, long bottom)
@@ -29,7 +29,7 @@ int CSystemLib_Input::handWriteInit(long left, long right, long top, long bottom
     return handWriteAreaInit(left, right, top, bottom);
 }
 
-// The engine takes its writing area from nothing the pad says; the area is accepted only.
+// The pad's area is accepted and not used: one character at a time, the engine needs none.
 int CSystemLib_Input::handWriteAreaInit(long left, long right, long top, long bottom)
 {
     Q_UNUSED(left);
