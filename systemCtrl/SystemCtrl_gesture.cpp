@@ -131,6 +131,7 @@ void CSystemCtrl::gestureFunction(const GestureDate& date)
 
 void CSystemCtrl::gestureCheckFunction(int type)
 {
+    SYS_LOG(LOG_ERROR, "CSystemCtrl::gestureCheckFunction() type : %d \n", type);
     m_lastTouchCheckType = type;
     if (type == kTouchDown) {
         m_autoShutScreenTimer->stop();
