@@ -67,13 +67,18 @@ static void seg_box(hwr_segmenter_t *sg, hwr_segrec_t *s)
     }
 }
 
-/* Gap between two boxes along x in 1/512 of the character size, 0 when they overlap. */
+/* Gap between two boxes along x in 1/4096 of the character size (at most one size),
+ * 0 when they overlap. On this scale a gap of a quarter character outweighs the
+ * classifier's doubt between a whole character and its two halves (a left-right
+ * compound read as radical plus component), while the length normalisation of the
+ * search divides every per-character advantage by the length of the line. */
+#define GAP_SCALE 4096
 static int32_t gap_units(const hwr_segmenter_t *sg, int32_t rightOfPrev, int32_t leftOfNext)
 {
     int32_t g = leftOfNext - rightOfPrev;
     if (g <= 0) return 0;
     int32_t s = imax(sg->size, 1);
-    return (int32_t)imin((int32_t)((int64_t)g * 512 / s), 512);
+    return (int32_t)imin((int32_t)((int64_t)g * GAP_SCALE / s), GAP_SCALE);
 }
 
 /* Mode 1 keeps the character size in step with the segments of full height. */
@@ -295,8 +300,8 @@ void hwr_seg_estimate(const hwr_segmenter_t *sg, int32_t first, int32_t last, in
 int32_t hwr_seg_spacing_term(const hwr_segmenter_t *sg, int32_t a, int32_t b)
 {
     if (sg->mode != 1 || a < 0 || b >= sg->count || a > b) return 0;
-    /* the start of the line counts as a full gap */
-    int32_t before = a == 0 ? 256 : gap_units(sg, sg->seg[a - 1].r, sg->seg[a].l);
+    /* the start of the line counts as half a character's gap */
+    int32_t before = a == 0 ? GAP_SCALE / 2 : gap_units(sg, sg->seg[a - 1].r, sg->seg[a].l);
     int32_t sum = 0;
     for (int32_t k = a; k <= b; k++) sum += 3 * imax(sg->seg[k].spacing, 1);
     return 3 * before + sum / (b - a + 1);
