@@ -91,7 +91,7 @@ void SimulatorLink::readAnswer()
     }
 }
 
-void SimulatorLink::finish(const QStringList& lines, bool ok)
+void SimulatorLink::finish(QStringList lines, bool ok)
 {
     m_lastCommand = m_inFlight;
     m_lastReply = lines.join(QLatin1Char('\n'));

@@ -44,7 +44,7 @@ signals:
 private:
     void sendNext();
     void readAnswer();
-    void finish(const QStringList& lines, bool ok);
+    void finish(QStringList lines, bool ok);
 
     QString m_path;
     QLocalSocket m_socket;

@@ -20,12 +20,15 @@ Item {
     ]
 
     function sourceName(id) {
+        if (id === 0)
+            return qsTr("No source") + systemCtrl.emptyString
         for (var i = 0; i < sources.length; ++i) {
             if (sources[i].id === id)
                 return qsTr(sources[i].name) + systemCtrl.emptyString
         }
         return qsTr("Source %1").arg(id) + systemCtrl.emptyString
     }
+    function refresh() { page.currentSource = systemCtrl.getCurrentSource() }
     function notice(text) {
         page.lastNotice = text
         noticeModel.insert(0, { line: text })
@@ -66,7 +69,12 @@ Item {
         function onSrcCarplayMusicChangeOK() { page.notice("srcCarplayMusicChangeOK") }
         function onSrcPhoneChangeOK() { page.notice("srcPhoneChangeOK") }
         function onSrcCameraVideoChangeOK() { page.notice("srcCameraVideoChangeOK") }
-        function onSrcPowerOn() { page.notice("srcPowerOn") }
+        function onSrcPowerOn() {
+            page.currentSource = systemCtrl.getCurrentSource()
+            page.notice("srcPowerOn")
+        }
+        function onStartSourceAppFinish() { page.refresh() }
+        function onAllAppProcessSuccessSignals() { page.refresh() }
         function onSrcPowerOff() { page.notice("srcPowerOff") }
         function onChangeSrc(srcID, bLast) {
             page.notice("changeSrc(" + srcID + ", " + bLast + ")")

@@ -12,6 +12,9 @@ Window {
     color: "#0b0e11"
     title: qsTr("HMI demo") + systemCtrl.emptyString
 
+    // The camera service is the HMI's to start; its reverse-gear events drive the camera screen.
+    Component.onCompleted: systemCtrl.startV4lAppProcess()
+
     QtObject {
         id: hmiTheme
         // Images of the old style (styleOld) instead of the current one (style).
@@ -156,7 +159,10 @@ Window {
         Rectangle {
             id: reverseScreen
             objectName: "reverseScreen"
-            visible: systemCtrl.reverseStatus
+            // The camera service's reverseStatusOn/Off drive the screen; the HMI writes the
+            // state back into reverseStatus for the other views.
+            property bool reversing: false
+            visible: reversing
             anchors.fill: parent
             color: "#1c2a1c"
             Text {
@@ -189,6 +195,7 @@ Window {
                 systemCtrl.setWarningScreenTimerStop()
                 systemCtrl.setWarningFlag(false)
                 warningScreen.shown = false
+                audioPage.refresh()
             }
             Component.onCompleted: if (shown) systemCtrl.setWarningScreenTimerStart()
             Column {
@@ -223,6 +230,14 @@ Window {
         Connections {
             target: systemCtrl
             function onColseWarningScreen() { warningScreen.acknowledge() }
+            function onReverseStatusOn() {
+                reverseScreen.reversing = true
+                systemCtrl.setReverseStatus(true)
+            }
+            function onReverseStatusOff() {
+                reverseScreen.reversing = false
+                systemCtrl.setReverseStatus(false)
+            }
             function onWarningFlagChange() { warningScreen.shown = systemCtrl.getWarningFlag() }
             function onPowerNotice(status) {
                 powerScreen.text = status === 0 || status === 2 ? qsTr("Power off") + systemCtrl.emptyString : ""

@@ -1,0 +1,355 @@
+// The demo HMI end to end, as an HMI developer uses it: the plug-in is created the way the host
+// creates it, the host's QML (Main.qml) is shown offscreen, and a scenario goes through the
+// simulator's control socket and the QML's buttons: a source switch, the encoder, English
+// recognition, a pinyin word and a prediction, Telex, one handwritten character, a language
+// change and the reverse camera. Each step checks what the QML shows and keeps a screenshot
+// in HMI_TEST_WORK.
+#include "SimulatorLink.h"
+#include "SystemCtrl.h"
+#include "ScreenManager.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+void onCreated(void* arg, int result)
+{
+    *static_cast<int*>(arg) = result;
+}
+
+} // namespace
+
+class TestE2e : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void warningScreen();
+    void switchSource();
+    void encoderAndKeys();
+    void englishWord();
+    void pinyinWordAndPrediction();
+    void vietnameseTelex();
+    void handwriting();
+    void languageSwitch();
+    void reverseGear();
+    void cleanupTestCase();
+
+private:
+    QQuickItem* item(const QString& name) const;
+    QString text(const QString& name) const;
+    void click(const QString& name);
+    QStringList sim(const QString& line);
+    void shot(const QString& name);
+    int count(const QString& listName) const;
+    QStringList entries(const QString& listName) const;
+    void pick(const QString& listName, const QString& delegatePrefix, int index);
+    void typeWord(const QString& letters);
+
+    QQmlApplicationEngine* m_engine = nullptr;
+    SimulatorLink* m_sim = nullptr;
+    QObject* m_ctrl = nullptr;
+    QQuickWindow* m_window = nullptr;
+};
+
+// Items are found by objectName among the window's visual children (delegates included).
+static QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* TestE2e::item(const QString& name) const
+{
+    return findItem(m_window->contentItem(), name);
+}
+
+QString TestE2e::text(const QString& name) const
+{
+    QQuickItem* found = item(name);
+    return found ? found->property("text").toString() : QStringLiteral("<no item %1>").arg(name);
+}
+
+void TestE2e::click(const QString& name)
+{
+    QQuickItem* target = item(name);
+    QVERIFY2(target, qPrintable("no item " + name));
+    QVERIFY2(target->isVisible(), qPrintable(name + " is not visible"));
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QCoreApplication::processEvents();
+}
+
+QStringList TestE2e::sim(const QString& line)
+{
+    QSignalSpy replied(m_sim, &SimulatorLink::replied);
+    m_sim->send(line);
+    if (!replied.wait(10000)) {
+        qWarning("no answer to \"%s\"", qPrintable(line));
+        return {};
+    }
+    return replied.first().at(1).toStringList();
+}
+
+void TestE2e::shot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("HMI_TEST_WORK", QStringLiteral("."));
+    QImage frame = m_window->grabWindow();
+    // The software renderer offscreen keeps its frame on the screen, not in the window.
+    if (frame.isNull() && m_window->screen())
+        frame = m_window->screen()->grabWindow(m_window->winId()).toImage();
+    QVERIFY(!frame.isNull());
+    QVERIFY(frame.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+int TestE2e::count(const QString& listName) const
+{
+    QQuickItem* list = item(listName);
+    return list ? list->property("count").toInt() : -1;
+}
+
+// The texts of a candidate list, read from its model (role 257, field0), not from delegates
+// that the view may not have created yet.
+QStringList TestE2e::entries(const QString& listName) const
+{
+    QStringList texts;
+    QQuickItem* list = item(listName);
+    auto* model = list ? list->property("model").value<QAbstractItemModel*>() : nullptr;
+    for (int i = 0; model && i < model->rowCount(); ++i)
+        texts << model->data(model->index(i, 0), 257).toString();
+    return texts;
+}
+
+// Scrolls a candidate into view and touches it.
+void TestE2e::pick(const QString& listName, const QString& delegatePrefix, int index)
+{
+    QQuickItem* list = item(listName);
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 4 /* ListView.Contain */));
+    const QString name = delegatePrefix + QString::number(index);
+    QTRY_VERIFY(item(name) && item(name)->isVisible());
+    click(name);
+}
+
+void TestE2e::typeWord(const QString& letters)
+{
+    for (const QChar letter : letters)
+        click(QStringLiteral("key_") + letter);
+}
+
+void TestE2e::initTestCase()
+{
+    m_engine = new QQmlApplicationEngine;
+    int result = 0;
+    CreateAppControl(m_engine->rootContext(), QStringLiteral("systemCtrl"), &onCreated, &result);
+    QCOMPARE(result, 1);
+    m_ctrl = m_engine->rootContext()->contextProperty(QStringLiteral("systemCtrl")).value<QObject*>();
+    QVERIFY(m_ctrl);
+    m_sim = new SimulatorLink(this);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("vehicleSim"), m_sim);
+    m_engine->load(QUrl(QStringLiteral("qrc:/host/qml/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    CScreenManager::instance()->setFocusWindowHandle(m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // The service processes start about 100 ms after they were asked to; then the controller
+    // registers its callbacks with them.
+    const auto registered = [this] {
+        const QStringList state = sim(QStringLiteral("state"));
+        return state.contains(QStringLiteral("registered.source=1")) && state.contains(QStringLiteral("registered.power=1"))
+                && !state.contains(QStringLiteral("registered.common=none"))
+                && !state.contains(QStringLiteral("registered.sound=0"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(registered(), 10000);
+    // The language the settings start with; the scenario reads the source texts.
+    QMetaObject::invokeMethod(m_ctrl, "changLanguage", Q_ARG(int, 0), Q_ARG(bool, false));
+    QTRY_COMPARE(text("tab_0"), QStringLiteral("Audio"));
+}
+
+void TestE2e::warningScreen()
+{
+    QVERIFY(item("warningScreen")->isVisible());
+    shot("01-warning");
+    click("warningAgree");
+    QTRY_VERIFY(!item("warningScreen")->isVisible());
+    bool flag = true;
+    QMetaObject::invokeMethod(m_ctrl, "getWarningFlag", Q_RETURN_ARG(bool, flag));
+    QVERIFY(!flag);
+}
+
+void TestE2e::switchSource()
+{
+    click("source_7");
+    QTRY_COMPARE(item("audioPage")->property("currentSource").toInt(), 7);
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcBTAChangeOK"));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: Bluetooth audio"));
+    QVERIFY(sim("state").contains(QStringLiteral("source.base=7")));
+    // The steering-wheel mode key steps to the next source of the list (iPod).
+    sim("key 1 3 1");
+    sim("key 1 3 0");
+    QTRY_COMPARE(item("audioPage")->property("currentSource").toInt(), 9);
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcIPODChangeOK"));
+    shot("02-source");
+}
+
+void TestE2e::encoderAndKeys()
+{
+    QQuickItem* bar = item("volumeBar");
+    const int before = bar->property("volume").toInt();
+    QVERIFY(before >= 0 && before <= 27);
+    const QStringList answer = sim("rotate 0 3");
+    QVERIFY2(answer.contains(QStringLiteral("ok")), qPrintable(answer.join('|')));
+    QTRY_VERIFY(bar->isVisible());
+    QTRY_COMPARE(bar->property("volume").toInt(), before + 3);
+    QCOMPARE(text("volumeBarValue"), QString::number(before + 3));
+    shot("03-volume");
+    // The panel's volume-down key takes one step back.
+    sim("key 0 2 1");
+    QTRY_COMPARE(bar->property("volume").toInt(), before + 2);
+    // Mute from the steering wheel shows in the status bar.
+    sim("key 1 0 1");
+    QTRY_VERIFY(item("muteIndicator")->isVisible());
+    sim("key 1 0 1");
+    QTRY_VERIFY(!item("muteIndicator")->isVisible());
+    // The bar goes 4 s after the last change.
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 8000);
+}
+
+void TestE2e::englishWord()
+{
+    click("tab_1");
+    click("modeEnglish");
+    typeWord("hell");
+    QTRY_VERIFY(count("candidateList") > 0);
+    QCOMPARE(text("inputField"), QStringLiteral("hell"));
+    const QStringList candidates = entries("candidateList");
+    QVERIFY2(candidates.contains(QStringLiteral("hello")), qPrintable(candidates.join(' ')));
+    shot("04-english");
+    pick("candidateList", "candidate_", candidates.indexOf(QStringLiteral("hello")));
+    QTRY_COMPARE(text("inputField"), QStringLiteral("hello"));
+    click("key_space");
+    QCOMPARE(text("inputField"), QStringLiteral("hello "));
+}
+
+void TestE2e::pinyinWordAndPrediction()
+{
+    click("clearFieldButton");
+    QTRY_COMPARE(text("inputField"), QString());
+    click("modePinyin");
+    typeWord("zhongguo");
+    QCOMPARE(text("inputField"), QStringLiteral("zhongguo"));
+    QString word = QStringLiteral("中国");
+    const QStringList candidates = entries("candidateList");
+    const bool chineseCandidates = !candidates.isEmpty()
+            && candidates.first().contains(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]")));
+    if (chineseCandidates) {
+        word = candidates.first();
+        pick("candidateList", "candidate_", 0);
+    } else {
+        // The desktop recogniser has no pinyin word resource: the word is committed the way a
+        // picked candidate is, and the pinyin decoder predicts from it.
+        qInfo("no pinyin candidates on this machine; committing %s as a picked candidate would", qPrintable(word));
+        QMetaObject::invokeMethod(item("inputPage"), "commitComposing");
+        click("clearFieldButton");
+        QMetaObject::invokeMethod(item("inputPage"), "commitWord", Q_ARG(QVariant, word));
+    }
+    QTRY_COMPARE(text("inputField"), word);
+    QTRY_VERIFY2(count("predictionList") > 0, "the pinyin decoder predicted nothing after 中国");
+    const QString prediction = entries("predictionList").value(0);
+    QVERIFY(!prediction.isEmpty());
+    shot("05-pinyin");
+    pick("predictionList", "prediction_", 0);
+    QTRY_COMPARE(text("inputField"), word + prediction);
+}
+
+void TestE2e::vietnameseTelex()
+{
+    click("clearFieldButton");
+    click("modeTelex");
+    typeWord("vieejt");
+    QTRY_COMPARE(text("inputField"), QStringLiteral("việt"));
+    shot("06-telex");
+    click("key_space");
+    QCOMPARE(text("inputField"), QStringLiteral("việt "));
+}
+
+void TestE2e::handwriting()
+{
+    click("clearFieldButton");
+    click("modeHandwriting");
+    QQuickItem* surface = item("handwriteSurface");
+    QVERIFY(surface && surface->isVisible());
+    // One character, 十: a horizontal stroke, then a vertical one.
+    const auto stroke = [&](QPointF from, QPointF to) {
+        const QPointF a = surface->mapToScene(from);
+        const QPointF b = surface->mapToScene(to);
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, a.toPoint());
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(m_window, (a + (b - a) * i / 12.0).toPoint(), 5);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, b.toPoint());
+    };
+    const qreal w = surface->width();
+    const qreal h = surface->height();
+    stroke({w * 0.2, h * 0.5}, {w * 0.8, h * 0.5});
+    stroke({w * 0.5, h * 0.15}, {w * 0.5, h * 0.85});
+    shot("07-handwriting-ink");
+    if (!QFile::exists(QStringLiteral("../lib/quorvex/Quorvex.dat")))
+        QSKIP("the handwriting resource ../lib/quorvex/Quorvex.dat is not built on this machine");
+    click("handwriteRecognize");
+    QTRY_VERIFY2(count("handwriteCandidates") > 0, "the handwriting pad shows no candidates for 十");
+    const QStringList candidates = entries("handwriteCandidates");
+    QVERIFY2(candidates.contains(QStringLiteral("十")), qPrintable(candidates.join(' ')));
+    shot("08-handwriting-candidates");
+    pick("handwriteCandidates", "hwCandidate_", candidates.indexOf(QStringLiteral("十")));
+    QTRY_COMPARE(text("inputField"), QStringLiteral("十"));
+}
+
+void TestE2e::languageSwitch()
+{
+    click("tab_2");
+    click("language_1");
+    QTRY_COMPARE(text("tab_0"), QStringLiteral("音频"));
+    QCOMPARE(text("languageName"), QStringLiteral("中文"));
+    QCOMPARE(m_ctrl->property("iLanguage").toInt(), 1);
+    shot("09-chinese");
+    click("language_3");
+    QTRY_COMPARE(text("tab_0"), QStringLiteral("Аудио"));
+    click("language_0");
+    QTRY_COMPARE(text("tab_0"), QStringLiteral("Audio"));
+}
+
+void TestE2e::reverseGear()
+{
+    QVERIFY(!item("reverseScreen")->isVisible());
+    sim("gear-r 1");
+    QTRY_VERIFY(item("reverseScreen")->isVisible());
+    QCOMPARE(text("reverseText"), QStringLiteral("Reverse camera"));
+    shot("10-reverse");
+    sim("gear-r 0");
+    QTRY_VERIFY(!item("reverseScreen")->isVisible());
+}
+
+void TestE2e::cleanupTestCase()
+{
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+QTEST_MAIN(TestE2e)
+#include "tst_e2e.moc"
