@@ -29,3 +29,18 @@ enum : int32_t {
     kMaskCjkOther = 1 << 8,
     kMaskGb2312 = 1 << 9,
 };
+
+// Whether a recognised code counts as the written one: the same code, or Latin letters
+// whose upper and lower case share the shape, or 0 / o / O.
+inline bool sameShape(uint32_t a, uint32_t b)
+{
+    if (a == b) return true;
+    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    uint32_t la = lower(a), lb = lower(b);
+    static const char coincide[] = "cksopuvwxz";
+    if (la == lb)
+        for (const char* p = coincide; *p; p++)
+            if ((uint32_t)*p == la) return true;
+    auto zero = [](uint32_t c) { return c == '0' || c == 'o' || c == 'O'; };
+    return zero(a) && zero(b);
+}

@@ -26,16 +26,6 @@ double nowUs()
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool sameShape(uint32_t a, uint32_t b)
-{
-    if (a == b) return true;
-    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    uint32_t la = lower(a), lb = lower(b);
-    if (la == lb && std::strchr("cksopuvwxz", (int)la)) return true;
-    auto zero = [](uint32_t c) { return c == '0' || c == 'o' || c == 'O'; };
-    return zero(a) && zero(b);
-}
-
 struct Sample {
     uint32_t code;
     Ink ink;
@@ -140,7 +130,15 @@ int main(int argc, char** argv)
     iHCR_SetParam(0, 0x8000030F);
 
     // held-out sets: other seeds and other variation settings than the builder's
-    SynthParams plain;
+    SynthParams plain; // every field set here: the builder's defaults may change
+    plain.scale = 0.12f;
+    plain.strokeScale = 0.08f;
+    plain.strokeRotate = 0.06f;
+    plain.bend = 0.025f;
+    plain.component = 0.0f;
+    plain.pSplit = 0.03f;
+    plain.pReverse = 0.06f;
+    plain.jitter = 0.8f;
     plain.rotate = 0.10f;
     plain.shear = 0.12f;
     plain.elastic = 0.035f;

@@ -72,17 +72,6 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
     return true;
 }
 
-bool sameShape(uint32_t a, uint32_t b)
-{
-    if (a == b) return true;
-    auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    static const char* coincide = "cksopuvwxz";
-    uint32_t la = lower(a), lb = lower(b);
-    if (la == lb && std::strchr(coincide, (int)la)) return true;
-    auto zero = [](uint32_t c) { return c == '0' || c == 'o' || c == 'O'; };
-    return zero(a) && zero(b);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,7 +152,7 @@ int main(int argc, char** argv)
     }
 
     // synthetic training samples, features by the engine's own code
-    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 40);
+    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 60);
     int perAscii = perCjk * 3;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
     for (size_t c = 0; c < classes.size(); c++) {
@@ -181,6 +170,9 @@ int main(int argc, char** argv)
         const CharClass& cc = classes[jobs[i].first];
         int s = jobs[i].second;
         SynthParams sp;
+        sp.pReorder = 0.35f;
+        sp.pReverse = 0.12f;
+        sp.pJoin = 0.2f;
         if (s % 3 == 2) { // strong per-stroke and per-component shape variation
             sp.strokeShift = 0.05f;
             sp.strokeScale = 0.2f;
