@@ -15,8 +15,9 @@
 // another callback takes it again (glibc's rwlock lets a reader in while one is already inside).
 inline std::shared_mutex& adapterLifetimeLock()
 {
-    static std::shared_mutex lock;
-    return lock;
+    // Never destroyed: service threads may still call back while static objects go down at exit.
+    static std::shared_mutex* lock = new std::shared_mutex;
+    return *lock;
 }
 
 // What a platform callback holds while it uses an adapter.
