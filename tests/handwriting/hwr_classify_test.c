@@ -218,6 +218,40 @@ static void test_trigger(void)
     CHECK_EQ(codes[0], 0xF8F5u);
 }
 
+static void test_learning(void)
+{
+    tm_class_t g[2] = { mk(0x4E31, 0x200, 0), mk(0x4E32, 0x200, 1) };
+    load_models(g, 2, NULL, 0, NULL, 1, 1);
+    hwr_cls_set_option(cls, 0x02000000u);
+    static uint8_t adapt[4 + 18408];
+    memset(adapt, 0, sizeof adapt);
+    CHECK_EQ(hwr_cls_attach_adapt(cls, adapt, sizeof adapt), 0);
+    /* ink 5 written and learnt as the second class: afterwards it wins with the sample's distance */
+    CHECK_EQ(classify(5, 16), 2);
+    int32_t before = codes[0] == 0x4E32 ? dists[0] : dists[1];
+    CHECK_EQ(hwr_cls_learn(cls, inks[5].pt, inks[5].n, 0x4E32), 0);
+    CHECK_EQ(hwr_rd32(adapt + 4), 1);      /* changed flag */
+    CHECK_EQ(hwr_rd32(adapt + 4 + 4), 1);  /* one sample */
+    CHECK_EQ(hwr_rd32(adapt + 4 + 8), 0x200);
+    CHECK_EQ(hwr_rd32(adapt + 4 + 12), 0x4E32);
+    CHECK_EQ(hwr_rd16(adapt + 4 + 18), 255);
+    CHECK_EQ(classify(5, 16), 2);
+    CHECK_EQ(codes[0], 0x4E32);
+    CHECK(dists[0] < before);
+    /* learnt samples never add codes: a sample for a code outside the model changes nothing */
+    hwr_cls_learn(cls, inks[6].pt, inks[6].n, 0x4E99);
+    CHECK_EQ(classify(6, 16), 2);
+    CHECK(codes[0] != 0x4E99 && codes[1] != 0x4E99);
+    /* with 200 samples stored, a new one replaces the one with the smallest life */
+    for (int i = 2; i < 200; i++) hwr_cls_learn(cls, inks[0].pt, inks[0].n, 0x4E31);
+    CHECK_EQ(hwr_rd32(adapt + 4 + 4), 200);
+    CHECK_EQ(hwr_rd16(adapt + 4 + 8 + 10), 255 - 199); /* the first sample has aged most */
+    hwr_cls_learn(cls, inks[7].pt, inks[7].n, 0x4E32);
+    CHECK_EQ(hwr_rd32(adapt + 4 + 4), 200);
+    CHECK_EQ(hwr_rd32(adapt + 4 + 8 + 4), 0x4E32);     /* slot 0 reused */
+    CHECK_EQ(hwr_rd16(adapt + 4 + 8 + 10), 255);
+}
+
 int main(void)
 {
     for (int k = 0; k < 16; k++) tm_shape(k, &inks[k]);
@@ -227,5 +261,6 @@ int main(void)
     test_fusion();
     test_rules();
     test_trigger();
+    test_learning();
     CHECK_DONE();
 }

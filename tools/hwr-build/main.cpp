@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     }
 
     // synthetic training samples, features by the engine's own code
-    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 60);
+    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 90);
     int perAscii = perCjk * 3;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
     for (size_t c = 0; c < classes.size(); c++) {
