@@ -232,7 +232,8 @@ void CSystemLib_Input::fillCandidateWindow(CListModel* list, const std::vector<Q
     offset = std::max(offset, 0);
     if (offset >= size)
         return;
-    const int count = offset + num > size ? size - offset : num;
+    // Summed wide: QML may ask for "all" with a count near INT_MAX.
+    const int count = qint64(offset) + num > size ? size - offset : num;
     for (int i = 0; i < count; ++i)
         addListEntry(list, source[size_t(offset + i)]);
 }

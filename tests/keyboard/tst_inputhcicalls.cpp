@@ -8,6 +8,7 @@
 
 #include <QTemporaryFile>
 #include <QtTest>
+#include <limits>
 #include <pinyinime.h>
 
 namespace {
@@ -321,6 +322,7 @@ void TestInputHciCalls::paging_data()
     QTest::newRow("middle one") << 1 << 1 << QStringList({"y"});
     QTest::newRow("negative offset from the start") << -1 << 2 << QStringList({"x", "y"});
     QTest::newRow("negative count") << 0 << -2 << QStringList();
+    QTest::newRow("count up to the largest int") << 1 << std::numeric_limits<int>::max() << QStringList({"y", "z"});
 }
 
 void TestInputHciCalls::paging()
