@@ -84,9 +84,10 @@ Item {
     Rectangle {
         id: surface
         objectName: "handwriteSurface"
-        y: 106
+        // Below the input page's mode buttons, which stay usable while the pad is shown.
+        y: 170
         width: 420
-        height: Math.min(parent.height - 112, 300)
+        height: Math.min(parent.height - 176, 300)
         anchors.horizontalCenter: parent.horizontalCenter
         color: "#f4f6f8"
         radius: 10
