@@ -139,14 +139,67 @@ static void tidyGlyph(Ink& ink, uint32_t code)
     out = thin;
     bool alnum = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
     if (alnum && out.size() > 1) {
+        // serifs: short pieces centred on the end of another stroke
+        float top = 1e9f, bottom = -1e9f;
+        for (auto& st : out)
+            for (auto& p : st) {
+                top = std::min(top, p.y);
+                bottom = std::max(bottom, p.y);
+            }
+        float H = std::max(1.0f, bottom - top);
         std::vector<Stroke> kept;
-        for (auto& s : out) {
-            float L = 0;
-            for (size_t i = 1; i < s.size(); i++) L += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
-            if (L >= 3.5f || (code == 'i' || code == 'j')) kept.push_back(s);
+        for (size_t i = 0; i < out.size(); i++) {
+            const Stroke& st = out[i];
+            bool serif = false;
+            if (len(st) < 0.6f * H && st.size() >= 2) {
+                float mx = (st.front().x + st.back().x) / 2, my = (st.front().y + st.back().y) / 2;
+                for (size_t j = 0; j < out.size() && !serif; j++) {
+                    if (j == i || len(out[j]) <= len(st)) continue;
+                    for (const InkPt* e : { &out[j].front(), &out[j].back() })
+                        if (std::hypot(e->x - mx, e->y - my) <= 1.5f) serif = true;
+                }
+            }
+            if (!serif) kept.push_back(st);
         }
         if (!kept.empty()) out = kept;
     }
+    // a writer goes on from where a line ended: chain pieces that touch end to end
+    std::vector<bool> used(out.size(), false);
+    std::vector<Stroke> chains;
+    auto touch = [](const InkPt& a, const InkPt& b) { return std::hypot(a.x - b.x, a.y - b.y) <= 1.5f; };
+    for (size_t i = 0; i < out.size(); i++) {
+        if (used[i]) continue;
+        used[i] = true;
+        Stroke ch = out[i];
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t j = 0; j < out.size(); j++) {
+                if (used[j]) continue;
+                Stroke nx = out[j];
+                if (touch(ch.back(), nx.front())) {
+                } else if (touch(ch.back(), nx.back())) {
+                    std::reverse(nx.begin(), nx.end());
+                } else if (touch(ch.front(), nx.back())) {
+                    nx.insert(nx.end(), ch.begin() + 1, ch.end());
+                    ch = nx;
+                    used[j] = grew = true;
+                    continue;
+                } else if (touch(ch.front(), nx.front())) {
+                    std::reverse(nx.begin(), nx.end());
+                    nx.insert(nx.end(), ch.begin() + 1, ch.end());
+                    ch = nx;
+                    used[j] = grew = true;
+                    continue;
+                } else {
+                    continue;
+                }
+                ch.insert(ch.end(), nx.begin() + 1, nx.end());
+                used[j] = grew = true;
+            }
+        }
+        chains.push_back(ch);
+    }
+    if (alnum) out = chains;
     ink.strokes = out;
 }
 
