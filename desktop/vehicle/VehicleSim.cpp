@@ -159,7 +159,28 @@ bool VehicleSim::setClock(int year, int month, int day, int hour, int minute)
     if (at == static_cast<time_t>(-1) || wanted.tm_mday != day) // 31 February and the like
         return false;
     int64_t offset = static_cast<int64_t>(at) - static_cast<int64_t>(std::time(nullptr));
-    update([offset](State& s) { s.clockOffsetSeconds = offset; });
+    update([offset](State& s) {
+        s.clockOffsetSeconds = offset;
+        s.rawClockSet = false;
+    });
+    return true;
+}
+
+bool VehicleSim::setRawClock(int year, int month, int day, int hour, int minute)
+{
+    auto byte = [](int v) { return v >= 0 && v <= 255; };
+    if (year < 0 || year > 65535 || !byte(month) || !byte(day) || !byte(hour) || !byte(minute))
+        return false;
+    app_comm_time_t raw{};
+    raw.year = static_cast<uint16_t>(year);
+    raw.month = static_cast<uint8_t>(month);
+    raw.day = static_cast<uint8_t>(day);
+    raw.hour = static_cast<uint8_t>(hour);
+    raw.minute = static_cast<uint8_t>(minute);
+    update([raw](State& s) {
+        s.rawClock = raw;
+        s.rawClockSet = true;
+    });
     return true;
 }
 
@@ -386,11 +407,15 @@ std::vector<std::string> VehicleSim::stateLines() const
     struct tm local{};
     localtime_r(&now, &local);
     char clock[32];
-    std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", &local);
+    if (s.rawClockSet)
+        std::snprintf(clock, sizeof clock, "%d-%02d-%02d %02d:%02d:00 (raw)", s.rawClock.year, s.rawClock.month,
+                      s.rawClock.day, s.rawClock.hour, s.rawClock.minute);
+    else
+        std::strftime(clock, sizeof clock, "%Y-%m-%d %H:%M:%S", &local);
     add("clock", clock);
     add("time_form", num(s.timeForm));
     add("language", num(s.language));
-    add("powerkey", num(s.powerKeySts));
+    add("powerkey", s.powerKeySts < 0 ? "none" : s.powerKeySts != 0 ? "enabled" : "disabled");
     add("power_request", num(s.powerOnOff));
     add("sunroof", num(s.sunroof.sts1) + "," + num(s.sunroof.sts2));
     add("display", s.lcd[0] < 0 ? "none" : num(s.lcd[0]) + "," + num(s.lcd[1]) + "," + num(s.lcd[2]));

@@ -136,9 +136,11 @@ struct State {
     int commPowerStatus = 1;
     app_com_coding_number_t coding{};
     int64_t clockOffsetSeconds = 0; // simulated clock = system clock + offset
+    bool rawClockSet = false;       // a raw reading replaces the running clock until the next setClock
+    app_comm_time_t rawClock{};
     int timeForm = -1;
     int language = -1;
-    int powerKeySts = -1;
+    int powerKeySts = -1; // power-key status the HMI sent: 1 enabled, 0 disabled (shielded), -1 none
     int powerOnOff = -1;
     app_comm_sky_light_t sunroof{1, 1};
     std::array<int, 3> lcd{{-1, -1, -1}}; // brightness, day/night, ACC of the last display request
@@ -224,6 +226,9 @@ public:
     void setAttachNull(vehiclesim::Service service, bool null);
     // Sets the simulated clock (local time, seconds 0); false for an impossible date or time.
     bool setClock(int year, int month, int day, int hour, int minute);
+    // Makes the vehicle clock read exactly these values, unchecked (a faulty clock such as month 13);
+    // false when a value does not fit the clock record.
+    bool setRawClock(int year, int month, int day, int hour, int minute);
     // Any other state value (coding record, CAN values, delays, ...)
     void update(const std::function<void(vehiclesim::State&)>& change);
 

@@ -119,6 +119,10 @@ void setValue(VehicleSim& sim, const Args& a)
         need(2);
         app_comm_sky_light_t sunroof{toInt(a[1], "sunroof"), toInt(a[2], "sunroof")};
         sim.update([sunroof](State& s) { s.sunroof = sunroof; });
+    } else if (key == "clock" && a.size() == 6) {
+        // A raw reading, unchecked: lets a faulty vehicle clock (month 13, day 0) be played.
+        sim.setRawClock(toInt(a[1], "year", 0, 65535), toInt(a[2], "month", 0, 255), toInt(a[3], "day", 0, 255),
+                        toInt(a[4], "hour", 0, 255), toInt(a[5], "minute", 0, 255));
     } else if (key == "clock") {
         need(2);
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;
@@ -260,7 +264,7 @@ const std::vector<Command> Commands = {
          if (!sim.touchCheck(toInt(a[0], "TYPE"), &error))
              throw Failure{error};
      }},
-    {"set", "set KEY VALUE...", "set a state value: source.last, source.last_interrupt, source.abox, volume.CHANNEL, mute, power on|off, wakeup_factor, vehicle_mode, can_language, comm_power_status, sunroof A B, clock YYYY-MM-DD HH:MM, coding HEX48, answer_delay_ms, proc_start_delay_ms, ack_timeout_ms", 2, 3,
+    {"set", "set KEY VALUE...", "set a state value: source.last, source.last_interrupt, source.abox, volume.CHANNEL, mute, power on|off, wakeup_factor, vehicle_mode, can_language, comm_power_status, sunroof A B, clock YYYY-MM-DD HH:MM, clock Y M D h m (a raw reading, unchecked), coding HEX48, answer_delay_ms, proc_start_delay_ms, ack_timeout_ms", 2, 6,
      [](VehicleSim& sim, const Args& a, Out&) { setValue(sim, a); }},
     {"state", "state", "the simulated state as key=value lines", 0, 0,
      [](VehicleSim& sim, const Args&, Out& out) {

@@ -84,6 +84,7 @@ int app_common_set_car_lcd_off(app_common_handle_t handle, int brightness, int d
                    [=](State& s) { s.lcd = {{brightness, daynight, accStatus}}; });
 }
 
+// The power-key status: 1 the key works, 0 it is disabled (the HMI sends 0 while it shields the key).
 int app_common_set_powerkey_sts(app_common_handle_t handle, int sts)
 {
     return request(line("app_common_set_powerkey_sts", handle, sts), handle, [sts](State& s) { s.powerKeySts = sts; });
@@ -123,15 +124,26 @@ int app_common_get_ipc_time(app_common_handle_t handle, app_comm_time_t* time)
         record("app_common_get_ipc_time", handleText(handle), "(not filled)");
         return -1;
     }
-    time_t now = std::time(nullptr) + VehicleSim::instance().withState([](State& s) { return s.clockOffsetSeconds; });
-    struct tm local{};
-    localtime_r(&now, &local);
+    app_comm_time_t raw{};
+    bool rawSet = false;
+    const int64_t offset = VehicleSim::instance().withState([&raw, &rawSet](State& s) {
+        raw = s.rawClock;
+        rawSet = s.rawClockSet;
+        return s.clockOffsetSeconds;
+    });
     *time = app_comm_time_t{};
-    time->year = static_cast<uint16_t>(local.tm_year + 1900);
-    time->month = static_cast<uint8_t>(local.tm_mon + 1);
-    time->day = static_cast<uint8_t>(local.tm_mday);
-    time->hour = static_cast<uint8_t>(local.tm_hour);
-    time->minute = static_cast<uint8_t>(local.tm_min);
+    if (rawSet) {
+        *time = raw;
+    } else {
+        time_t now = std::time(nullptr) + offset;
+        struct tm local{};
+        localtime_r(&now, &local);
+        time->year = static_cast<uint16_t>(local.tm_year + 1900);
+        time->month = static_cast<uint8_t>(local.tm_mon + 1);
+        time->day = static_cast<uint8_t>(local.tm_mday);
+        time->hour = static_cast<uint8_t>(local.tm_hour);
+        time->minute = static_cast<uint8_t>(local.tm_min);
+    }
     record("app_common_get_ipc_time", handleText(handle), "=", int(time->year), int(time->month), int(time->day),
            int(time->hour), int(time->minute));
     return 0;

@@ -13,7 +13,17 @@ class ClockTest : public QObject
     void setVehicleClock(const QDateTime& when)
     {
         const int64_t offset = when.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch();
-        VehicleSim::instance().update([offset](vehiclesim::State& s) { s.clockOffsetSeconds = offset; });
+        VehicleSim::instance().update([offset](vehiclesim::State& s) {
+            s.clockOffsetSeconds = offset;
+            s.rawClockSet = false;
+        });
+    }
+
+    static bool isHeadUnitNow(const QString& text)
+    {
+        const QDateTime got = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+        const QDateTime now = QDateTime::currentDateTime();
+        return got.isValid() && qAbs(got.secsTo(now)) <= 2;
     }
 
     QStringList statebar()
@@ -66,6 +76,36 @@ private slots:
         disconnect(answer);
         QVERIFY(got.isValid());
         QVERIFY(got >= before.addMSecs(-before.time().msec()) && got <= after);
+    }
+
+    // A faulty vehicle clock as the common service reports it, with no GPS answer from QML.
+    void rawVehicleClock_data()
+    {
+        QTest::addColumn<QString>("vehicleClock");
+        QTest::addColumn<QString>("expected"); // empty: the head unit's clock, seconds included
+        QTest::addColumn<int>("gpsRequests");
+        QTest::newRow("month 13") << "2020 13 1 8 30" << "" << 1;
+        QTest::newRow("month 0") << "2020 0 1 8 30" << "" << 1;
+        QTest::newRow("day 32") << "2021 3 32 8 30" << "" << 1;
+        QTest::newRow("unreadable, zeros") << "0 0 0 0 0" << "" << 1;
+        QTest::newRow("year 2038 only") << "2038 1 2 3 4" << "2038-01-02 03:04:00" << 1;
+        QTest::newRow("plausible, out-of-range hour kept") << "2030 6 15 25 61" << "2030-06-15 25:61:00" << 0;
+    }
+    void rawVehicleClock()
+    {
+        QFETCH(QString, vehicleClock);
+        QFETCH(QString, expected);
+        QFETCH(int, gpsRequests);
+        const std::vector<std::string> reply = VehicleSim::instance().command("set clock " + vehicleClock.toStdString());
+        QCOMPARE(reply.back(), std::string("ok"));
+        QSignalSpy gps(ctrl, SIGNAL(getGPSDataTime()));
+        const QString got = ctrl->getDataTime();
+        QCOMPARE(gps.count(), gpsRequests);
+        if (expected.isEmpty())
+            QVERIFY2(isHeadUnitNow(got), qPrintable(got));
+        else
+            QCOMPARE(got, expected);
+        setVehicleClock(QDateTime::currentDateTime());
     }
 
     void weekdays_data()

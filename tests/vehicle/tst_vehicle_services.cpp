@@ -387,6 +387,20 @@ private slots:
         QCOMPARE(app_common_set_time(handle, time, 0), -1);
         app_common_get_ipc_time(handle, &read);
         QVERIFY(read.year == 2024 || read.year == 2025);
+
+        // A raw reading comes back verbatim, faults included, until the clock is set again.
+        QCOMPARE(sim.command("set clock 2020 13 0 24 60").back(), std::string("ok"));
+        QCOMPARE(app_common_get_ipc_time(handle, &read), 0);
+        QCOMPARE(int(read.year), 2020);
+        QCOMPARE(int(read.month), 13);
+        QCOMPARE(int(read.day), 0);
+        QCOMPARE(int(read.hour), 24);
+        QCOMPARE(int(read.minute), 60);
+        QCOMPARE(sim.command("set clock 2020 256 1 1 1").back(),
+                 std::string("error: month must be an integer in 0..255, not \"256\""));
+        QCOMPARE(sim.command("set clock 2024-02-29 23:59").back(), std::string("ok"));
+        app_common_get_ipc_time(handle, &read);
+        QVERIFY(read.month == 2 || read.month == 3); // the running clock again
     }
 
     void concurrentInjections()
