@@ -224,19 +224,96 @@ static void test_building_blocks(void)
     hwr_rec_set_mode(inst, 0);
 }
 
+typedef struct rule_row {
+    uint32_t code;
+    int32_t l, t, r, b; /* the piece's box; line centre 100, character size 90 */
+    int broken;
+} rule_row_t;
+
 static void test_position_rules(void)
 {
-    /* line centre 100, character size 90 */
-    CHECK_EQ(hwr_position_penalty('.', 10, 120, 20, 130, 100, 90), 0);
-    CHECK_EQ(hwr_position_penalty('.', 10, 60, 20, 70, 100, 90), 32767);  /* above the centre */
-    CHECK_EQ(hwr_position_penalty('\'', 10, 60, 20, 80, 100, 90), 0);
-    CHECK_EQ(hwr_position_penalty('\'', 10, 110, 20, 130, 100, 90), 32767);
-    CHECK_EQ(hwr_position_penalty('b', 10, 80, 40, 100, 100, 90), 32767);  /* too short */
-    CHECK_EQ(hwr_position_penalty(0xFF42, 10, 80, 40, 100, 100, 90), 32767); /* full-width b */
-    CHECK_EQ(hwr_position_penalty('a', 10, 80, 40, 110, 100, 90), 0);
-    CHECK_EQ(hwr_position_penalty('a', 10, 80, 40, 100, 100, 90), 32767); /* under a quarter */
-    CHECK_EQ(hwr_position_penalty(0x4E00, 10, 100, 15, 102, 100, 90), 32767); /* too narrow */
-    CHECK_EQ(hwr_position_penalty(0x4E01, 10, 100, 15, 102, 100, 90), 0);   /* no rule */
+    /* each rule just kept and just broken (s/2 = 45, s/3 = 30, s/4 = 22, s/5 = 18, 2s/3 = 60,
+     * 9s/10 = 81, c - s/6 = 85) */
+    static const rule_row_t rows[] = {
+        { '.', 10, 120, 20, 130, 0 },
+        { '.', 10, 60, 20, 70, 1 },       /* above the centre */
+        { '.', 10, 100, 40, 110, 1 },     /* too wide */
+        { 0xFF0E, 10, 60, 20, 70, 1 },
+        { '\'', 10, 60, 20, 80, 0 },
+        { '\'', 10, 110, 20, 130, 1 },   /* below the centre */
+        { 0x201C, 10, 30, 20, 90, 1 },    /* as tall as 2s/3 */
+        { 0x201C, 10, 31, 20, 90, 0 },
+        { 'b', 10, 80, 40, 100, 1 },      /* too short */
+        { 0xFF42, 10, 80, 40, 100, 1 },   /* full-width b */
+        { 'b', 10, 56, 40, 100, 0 },      /* height + 1 = s/2 */
+        { '7', 10, 57, 40, 100, 1 },
+        { 0xFF08, 10, 57, 40, 100, 1 },   /* full-width ( */
+        { 'a', 10, 80, 40, 110, 0 },
+        { 'a', 10, 80, 40, 100, 1 },      /* under a quarter */
+        { 'A', 10, 80, 40, 110, 1 },      /* capitals need half a size */
+        { ',', 10, 90, 20, 120, 0 },
+        { ',', 10, 40, 20, 121, 1 },      /* as tall as 9s/10 */
+        { 0xFF0C, 10, 60, 20, 80, 1 },    /* centre above c - s/6 */
+        { '-', 10, 100, 39, 102, 0 },
+        { '-', 10, 100, 38, 102, 1 },     /* narrower than s/3 */
+        { 0xFF3F, 10, 100, 38, 102, 1 },
+        { '/', 10, 56, 20, 100, 0 },
+        { '/', 10, 57, 20, 100, 1 },
+        { ':', 10, 90, 20, 100, 0 },
+        { ':', 10, 80, 20, 99, 1 },       /* ends above the centre */
+        { ';', 10, 90, 20, 140, 0 },
+        { ';', 10, 80, 20, 140, 1 },      /* as tall as 2s/3 */
+        { 0xFF1B, 10, 70, 20, 99, 1 },
+        { '<', 10, 90, 20, 100, 1 },      /* small both ways */
+        { '<', 10, 90, 40, 100, 0 },
+        { 0x300A, 10, 60, 20, 100, 0 },
+        { 0x3002, 10, 100, 20, 110, 0 },
+        { 0x3002, 10, 80, 20, 90, 1 },    /* above the centre */
+        { 0x3002, 10, 40, 20, 121, 1 },   /* too tall */
+        { 0x4E00, 10, 100, 15, 102, 1 },  /* too narrow */
+        { 0x4E8C, 10, 100, 27, 102, 0 },
+        { 0x4E01, 10, 100, 15, 102, 0 },  /* no rule */
+        { '?', 10, 100, 12, 102, 0 },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        const rule_row_t *w = &rows[i];
+        int32_t got = hwr_position_penalty(w->code, w->l, w->t, w->r, w->b, 100, 90);
+        if (got != (w->broken ? 32767 : 0)) fprintf(stderr, "rule row %zu (%04X): %d\n", i, w->code, got);
+        CHECK_EQ(got, w->broken ? 32767 : 0);
+    }
+}
+
+/* A short tick that the classifier reads as an apostrophe a little before a full stop:
+ * in the text-line mode the position rules decide by where it sits on the line, in the
+ * frame mode the classifier alone does. */
+static void test_position_rules_in_line(void)
+{
+    tm_ink_t tick;
+    memset(&tick, 0, sizeof tick);
+    int32_t xy[6] = { 100, 20, 120, 120, 110, 240 };
+    tm_stroke(&tick, xy, 3);
+    tm_class_t c[3] = { fx_class(A, &inks[0]), fx_class('.', &tick), fx_class('\'', &tick) };
+    c[1].delta[0] = 10; /* the full stop is 50 worse */
+    CHECK_EQ(fx_build(c, 3, NULL), 0);
+    CHECK_EQ(iHCR_Init(fx_image, fx_image_len), 0);
+    typedef struct { unsigned mode; int dy; uint16_t want; } row_t;
+    static const row_t rows[] = {
+        { 8193, 220, '.' },  /* on the base line: an apostrophe there breaks its rule */
+        { 8193, 20, '\'' },  /* at the top */
+        { 8195, 220, '\'' }, /* no position rules outside the text-line mode */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        CHECK_EQ(iHCR_SetParam(2, rows[i].mode), 0);
+        fx_pad_t pad;
+        pad.n = 0;
+        fx_place(&pad, &inks[0], 0, 0, 1, 1);
+        fx_place(&pad, &tick, 300, rows[i].dy, 1, 8);
+        int n = iHCR_Recognize(pad.pt, pad.n, out, 300);
+        const uint16_t want[2] = { A, rows[i].want };
+        if (!first_line_is(want, 2, n)) fprintf(stderr, "tick row %zu: %d codes, %04X %04X\n", i, n, out[0], out[1]);
+        CHECK(first_line_is(want, 2, n));
+    }
+    CHECK_EQ(iHCR_Exit(), 0);
 }
 
 /* A "geo" model over the 8 geometric features: P's position model lies far off, Q's
@@ -319,5 +396,6 @@ int main(void)
     test_building_blocks();
     CHECK_EQ(iHCR_Exit(), 0);
     test_geometry();
+    test_position_rules_in_line();
     CHECK_DONE();
 }
