@@ -288,6 +288,8 @@ int CSystemLib_HdKey::gpsInfoTolLatlLon(int flag, app_comm_gps_date_position_t* 
     return static_cast<int32_t>(value);
 }
 
+// The controller passes the power key's shield field: shielded (1) sends status 0, the key
+// disabled; active (0) sends status 1, the key enabled.
 void CSystemLib_HdKey::setPowerKeyEnable(int enable)
 {
     if (app_common_handle_t handle = handleOrReport(__FUNCTION__))

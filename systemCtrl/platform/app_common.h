@@ -136,7 +136,7 @@ int app_common_register_callback(app_common_handle_t handle, int kind, app_commo
 
 /* Display off/on with the brightness, day/night and ACC states. */
 int app_common_set_car_lcd_off(app_common_handle_t handle, int brightness, int daynight, int accStatus);
-/* sts 1 disables the power key, 0 enables it. */
+/* sts 1 enables the power key, 0 disables it (sent while the HMI shields the key). */
 int app_common_set_powerkey_sts(app_common_handle_t handle, int sts);
 int app_common_get_can_temperature(app_common_handle_t handle, double* celsius);
 int app_common_get_can_info(app_common_handle_t handle, int* vehicleMode, int* canLanguage);

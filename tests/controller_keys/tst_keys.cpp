@@ -223,7 +223,7 @@ void KeysTest::shieldWordStyles()
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerKeySts = -1; });
     m_ctrl->setHardKeyShieldState(word, style);
     QCOMPARE(m_ctrl->getHardKeyShieldState(), shieldWord);
-    // The power key's field goes to the common service as the enable value.
+    // The common service's power-key status: 1 enabled, 0 disabled while the power key is shielded.
     QCOMPARE(VehicleSim::instance().state().powerKeySts, powerKeySts);
     m_spy->settle();
     QCOMPARE(m_spy->count("stopVolBar"), stopVolBar ? 1 : 0);
