@@ -8,6 +8,8 @@
 #include "AdapterTestSupport.h"
 #include "ControllerAreaAccess.h"
 #include "CrossThreadSpy.h"
+#include "SystemLib_Camera.h"
+#include "Systemlib_Navi.h"
 
 using Access = SystemCtrlTestAccess;
 
@@ -33,6 +35,7 @@ private slots:
     void lineDiagnosisAnswerReplaysPower();
     void relayedVehicleData();
     void sunroofForVoiceControl();
+    void reverseCameraAndNavigationRelays();
 
 private:
     CSystemCtrl* m_ctrl = nullptr;
@@ -273,6 +276,44 @@ void VehicleTest::sunroofForVoiceControl()
     m_ctrl->systemForVRSetWindowSts(4);
     QVERIFY(!m_ctrl->systemForVRGetWindowSts(true));
     QVERIFY(!m_ctrl->systemForVRGetWindowSts(false));
+}
+
+// The camera relays invert the property (reverse on reads false) and do not notify it; only
+// QML's own write notifies.
+void VehicleTest::reverseCameraAndNavigationRelays()
+{
+    VehicleSim& sim = VehicleSim::instance();
+    CrossThreadSpy spy;
+    spy.watch("on", m_ctrl, &CSystemCtrl::reverseStatusOn);
+    spy.watch("off", m_ctrl, &CSystemCtrl::reverseStatusOff);
+    spy.watch("changed", m_ctrl, &CSystemCtrl::reverseStatusChanged);
+    spy.watch("navi", m_ctrl, &CSystemCtrl::navi_ResolutionChangeResult);
+
+    // Registered while reverse gear is already engaged.
+    sim.update([](vehiclesim::State& s) { s.reverseStatus = 2; });
+    CSystemLib_Camera::instance()->registerV4lCallBack();
+    QVERIFY(spy.waitFor("on"));
+    spy.settle();
+    QCOMPARE(spy.records(), QStringList{"on()"});
+    QVERIFY(!m_ctrl->getReverseStatus());
+    QVERIFY(m_ctrl->getCameraState());
+
+    m_ctrl->setReverseStatus(true);
+    spy.settle();
+    QCOMPARE(spy.argsOf("changed"), (QList<QVariantList>{{true}}));
+    QCOMPARE(sim.reverse(1), 1);
+    QVERIFY(spy.waitFor("on", 2));
+    QVERIFY(!m_ctrl->getReverseStatus());
+    QCOMPARE(sim.reverse(0), 1);
+    QVERIFY(spy.waitFor("off"));
+    QVERIFY(m_ctrl->getReverseStatus());
+    QVERIFY(!m_ctrl->getCameraState());
+    spy.settle();
+    QCOMPARE(spy.count("changed"), 1);
+
+    emit CSystemLib_Navi::instance()->sysLib_navi_ResolutionChangeResult(4);
+    spy.settle();
+    QCOMPARE(spy.argsOf("navi"), (QList<QVariantList>{{4}}));
 }
 
 QTEST_MAIN(VehicleTest)
