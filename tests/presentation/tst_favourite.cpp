@@ -101,6 +101,36 @@ private slots:
         QCOMPARE(ctrl->getCarimgstate(), atStart);
         QCOMPARE(stored("carimg"), atStart + 2);
     }
+
+    // Every process named gplay ends; a process whose name only starts with it does not.
+    void killsEveryGplay()
+    {
+        const QDir work(qEnvironmentVariable("HMI_TEST_WORK"));
+        QVERIFY(QDir().mkpath(work.path()));
+        const QString sleepBinary = QStandardPaths::findExecutable("sleep");
+        QVERIFY(!sleepBinary.isEmpty());
+        auto player = [&](const QString& name) {
+            const QString link = work.filePath(name);
+            QFile::remove(link);
+            QFile::link(sleepBinary, link);
+            auto* process = new QProcess(this);
+            process->start(link, {"30"});
+            return process;
+        };
+        QProcess* first = player("gplay");
+        QProcess* second = player("gplay");
+        QProcess* other = player("gplayer");
+        for (QProcess* p : {first, second, other})
+            QVERIFY(p->waitForStarted());
+        ctrl->systemCtrlKillgplayPro();
+        for (QProcess* p : {first, second}) {
+            QVERIFY(p->waitForFinished(5000));
+            QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+        }
+        QCOMPARE(other->state(), QProcess::Running);
+        other->kill();
+        other->waitForFinished();
+    }
 };
 
 QTEST_MAIN(FavouriteTest)
