@@ -42,6 +42,8 @@ private slots:
     void handwriting();
     void languageSwitch();
     void reverseGear();
+    void gestures();
+    void powerAndVoltage();
     void cleanupTestCase();
 
 private:
@@ -343,6 +345,38 @@ void TestE2e::reverseGear()
     shot("10-reverse");
     sim("gear-r 0");
     QTRY_VERIFY(!item("reverseScreen")->isVisible());
+}
+
+void TestE2e::gestures()
+{
+    // A swipe to the left from the gesture service turns to the next page.
+    click("tab_0");
+    QCOMPARE(item("hmiScreen")->property("page").toInt(), 0);
+    const QStringList answer = sim("gesture 1 1 480 360");
+    QVERIFY2(answer.contains(QStringLiteral("ok")), qPrintable(answer.join('|')));
+    QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 1);
+    QTRY_VERIFY(item("gestureToast")->isVisible());
+    QCOMPARE(item("hmiScreen")->property("toast").toString(), QStringLiteral("Swipe left"));
+    shot("11-gesture");
+    sim("gesture 1 2 480 360");
+    QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 0);
+}
+
+void TestE2e::powerAndVoltage()
+{
+    // The simulator waits for the HMI's acknowledgement before it answers a power event.
+    QStringList answer = sim("power 0");
+    QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
+    QTRY_VERIFY(item("powerScreen")->isVisible());
+    QCOMPARE(item("powerScreen")->property("text").toString(), QStringLiteral("Power off"));
+    shot("12-power-off");
+    answer = sim("power 1");
+    QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
+    QTRY_VERIFY(!item("powerScreen")->isVisible());
+    sim("voltage 1");
+    QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
+    sim("voltage 0");
+    QTRY_VERIFY(!item("vehicleBanner")->isVisible());
 }
 
 void TestE2e::cleanupTestCase()
