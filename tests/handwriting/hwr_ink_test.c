@@ -134,11 +134,51 @@ static void test_frames_summary(void)
     CHECK_EQ(s.Gy, 0);
 }
 
+static void test_geo(void)
+{
+    int16_t g[HWR_GEO_DIM];
+    /* a square box 100 units high on a line centred at 150 with character size 128 */
+    hwr_inkpt_t sq[] = { { 0, 100, 1 }, { 100, 100, 1 }, { 100, 200, 1 }, { 0, 200, 1 }, { 0, 100, 1 } };
+    hwr_feature_geo(sq, 5, 150, 128, g);
+    CHECK_EQ(g[0], 100);
+    CHECK_EQ(g[1], 100);
+    CHECK_EQ(g[2], 0);
+    CHECK_EQ(g[3], -50);
+    CHECK_EQ(g[4], 50);
+    CHECK_EQ(g[5], 150);
+    CHECK(g[6] > -8 && g[6] < 8); /* log of an aspect of 1 */
+    CHECK_EQ(g[7], 0);            /* every column covered */
+    /* twice as wide as high: about 256 ln 2 */
+    hwr_inkpt_t wide[] = { { 0, 0, 1 }, { 200, 100, 1 } };
+    hwr_feature_geo(wide, 2, 0, 128, g);
+    CHECK(g[6] > 170 && g[6] < 185);
+    /* two bars with a gap: the empty share shows in feature 7 */
+    hwr_inkpt_t gap[] = { { 0, 0, 1 }, { 10, 0, 1 }, { 0, 0, 0 }, { 90, 50, 1 }, { 100, 50, 1 } };
+    hwr_feature_geo(gap, 5, 0, 128, g);
+    CHECK(g[7] > 0);
+    /* one point: 0 for the size features */
+    hwr_inkpt_t one[] = { { 5, 5, 1 } };
+    hwr_feature_geo(one, 1, 5, 128, g);
+    CHECK_EQ(g[0], 0);
+    CHECK_EQ(g[1], 0);
+    CHECK_EQ(g[5], 0);
+    CHECK_EQ(g[6], 0);
+    CHECK_EQ(g[7], 0);
+    CHECK_EQ(hwr_isqrt(0xFFFFFFFFu), 65535);
+    CHECK_EQ(hwr_isqrt(99), 9);
+    CHECK_EQ(hwr_direction256(1, 0), 0);
+    CHECK_EQ(hwr_direction256(0, 5), 64);
+    CHECK_EQ(hwr_direction256(-3, 0), 128);
+    CHECK_EQ(hwr_direction256(0, -1), 192);
+    CHECK_EQ(hwr_direction256(10, -10), 224);
+}
+
 int main(void)
 {
     test_store();
     test_normalise();
     test_feature_plane();
     test_frames_summary();
+    test_geo();
     CHECK_DONE();
 }
