@@ -219,24 +219,127 @@ static int32_t normalise_core(const src_t *s, int32_t count, hwr_pt16_t *out, in
     return o;
 }
 
+/* ---- optional rotation corrections (range bit 31 with option bits 3 and 1) ---- */
+
+static int is_end16(const hwr_pt16_t *p) { return p->x == -1 && p->y == -1; }
+
+/* sin and cos of a in 1/128 of a turn, in 1/64 units: quarter turns plus a remainder from
+ * the table (which has 1/256-turn steps). */
+static void sincos128(int32_t a, int32_t *s, int32_t *c)
+{
+    a &= 127;
+    int32_t q = a / 32, r = (a % 32) * 2;
+    int32_t sr = hwr_tab_sin64[r], cr = hwr_tab_sin64[64 - r];
+    static const int32_t qs[4] = { 0, 1, 0, -1 }, qc[4] = { 1, 0, -1, 0 };
+    *s = qs[q] * cr + qc[q] * sr;
+    *c = qc[q] * cr - qs[q] * sr;
+}
+
+/* Rotates the pen points by a (1/128 turn) about the box centre and scales the result
+ * back so that its longer side spans 0..16383. */
+static void rotate_piece(hwr_pt16_t *p, int32_t n, int32_t a)
+{
+    int32_t s, c;
+    sincos128(a, &s, &c);
+    int32_t minx = INT32_MAX, maxx = INT32_MIN, miny = INT32_MAX, maxy = INT32_MIN;
+    for (int32_t i = 0; i < n; i++) {
+        if (is_end16(&p[i])) continue;
+        int32_t x = p[i].x - 8192, y = p[i].y - 8192;
+        int32_t rx = (x * c - y * s) / 64, ry = (x * s + y * c) / 64;
+        p[i].x = (int16_t)(rx / 2 + 8192); /* halved to stay in range before rescaling */
+        p[i].y = (int16_t)(ry / 2 + 8192);
+        if (p[i].x < minx) minx = p[i].x;
+        if (p[i].x > maxx) maxx = p[i].x;
+        if (p[i].y < miny) miny = p[i].y;
+        if (p[i].y > maxy) maxy = p[i].y;
+    }
+    int32_t L = maxx - minx > maxy - miny ? maxx - minx : maxy - miny;
+    for (int32_t i = 0; i < n; i++) {
+        if (is_end16(&p[i])) continue;
+        p[i].x = (int16_t)(L ? (p[i].x - minx) * HWR_NORM_SIDE / L : 8191);
+        p[i].y = (int16_t)(L ? (p[i].y - miny) * HWR_NORM_SIDE / L : 8191);
+    }
+}
+
+/* Writing direction: from the centroid of the first half of the points to that of the
+ * second half. Upright writing runs from top left to bottom right (1/8 turn below the
+ * x axis); a piece whose direction is off by more than 3/16 turn is turned by whole
+ * quarter turns, so that ink from a pad held sideways or upside down reads upright. */
+static int32_t direction_correction(const hwr_pt16_t *p, int32_t n)
+{
+    int64_t sx[2] = { 0, 0 }, sy[2] = { 0, 0 }, k[2] = { 0, 0 };
+    int32_t pen = 0;
+    for (int32_t i = 0; i < n; i++) pen += !is_end16(&p[i]);
+    if (pen < 4) return 0;
+    for (int32_t i = 0, j = 0; i < n; i++) {
+        if (is_end16(&p[i])) continue;
+        int h = j++ >= pen / 2;
+        sx[h] += p[i].x;
+        sy[h] += p[i].y;
+        k[h]++;
+    }
+    int32_t dx = (int32_t)(sx[1] / k[1] - sx[0] / k[0]), dy = (int32_t)(sy[1] / k[1] - sy[0] / k[0]);
+    if (dx == 0 && dy == 0) return 0;
+    int32_t dir = hwr_direction256(dx, dy) / 2; /* 1/128 turn */
+    int32_t off = (dir - 16 + 128) & 127;      /* against the upright direction */
+    if (off < 24 || off > 104) return 0;
+    int32_t quarters = ((off + 16) / 32) & 3;
+    return (128 - quarters * 32) & 127;
+}
+
+/* Small-angle correction: the mean slope of the near-horizontal segments, weighted by
+ * length, is turned back to horizontal (at most 1/32 turn). */
+static int32_t slant_correction(const hwr_pt16_t *p, int32_t n)
+{
+    int64_t wsum = 0, asum = 0;
+    for (int32_t i = 1; i < n; i++) {
+        if (is_end16(&p[i]) || is_end16(&p[i - 1])) continue;
+        int32_t dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y;
+        if (dx < 0) {
+            dx = -dx;
+            dy = -dy;
+        }
+        if (dx == 0 || (dy < 0 ? -dy : dy) * 4 > dx) continue; /* within 1/16 turn of horizontal */
+        int32_t d = hwr_direction256(dx, dy);
+        if (d > 128) d -= 256;
+        wsum += dx;
+        asum += (int64_t)d * dx;
+    }
+    if (wsum == 0) return 0;
+    int32_t a = (int32_t)(asum / wsum) / 2; /* 1/128 turn */
+    if (a > 4) a = 4;
+    if (a < -4) a = -4;
+    return (-a) & 127;
+}
+
+static int32_t correct(hwr_pt16_t *out, int32_t n, uint32_t range, uint32_t options)
+{
+    if (!(range & 0x80000000u) || n <= 0) return n;
+    if (options & 8u) {
+        int32_t a = direction_correction(out, n);
+        if (a) rotate_piece(out, n, a);
+    }
+    if (options & 2u) {
+        int32_t a = slant_correction(out, n);
+        if (a) rotate_piece(out, n, a);
+    }
+    return n;
+}
+
 int32_t hwr_normalise(const hwr_inkpt_t *pts, int32_t count, hwr_pt16_t *out, int32_t cap, uint32_t range,
                       uint32_t options)
 {
-    (void)range;
-    (void)options; /* the optional rotation corrections are not enabled by any caller */
     if (!pts || !out) return 0;
     src_t s = { pts, NULL };
-    return normalise_core(&s, count, out, cap);
+    return correct(out, normalise_core(&s, count, out, cap), range, options);
 }
 
 int32_t hwr_normalise16(const hwr_pt16_t *pts, int32_t count, hwr_pt16_t *out, int32_t cap, uint32_t range,
                         uint32_t options)
 {
-    (void)range;
-    (void)options;
     if (!pts || !out) return 0;
     src_t s = { NULL, pts };
-    return normalise_core(&s, count, out, cap);
+    return correct(out, normalise_core(&s, count, out, cap), range, options);
 }
 
 /* ---- ink summary ---- */

@@ -173,6 +173,35 @@ static void test_geo(void)
     CHECK_EQ(hwr_direction256(10, -10), 224);
 }
 
+static void test_rotation(void)
+{
+    /* ink that runs from top left to bottom right, and the same ink turned a quarter turn */
+    hwr_inkpt_t z[] = { { 0, 0, 1 }, { 500, 100, 1 }, { 1000, 1000, 1 }, { 900, 1000, 1 } };
+    hwr_inkpt_t zr[4];
+    for (int i = 0; i < 4; i++) zr[i] = (hwr_inkpt_t){ 2000 - z[i].y, z[i].x, 1 };
+    static hwr_pt16_t a[HWR_PIECE_MAX], b[HWR_PIECE_MAX];
+    int32_t na = hwr_normalise(z, 4, a, HWR_PIECE_MAX, 0x80000200u, 8);
+    int32_t nb = hwr_normalise(zr, 4, b, HWR_PIECE_MAX, 0x80000200u, 8);
+    CHECK(na > 10);
+    CHECK(nb > 10);
+    /* turned back upright: the first point is top left again, the last bottom right */
+    CHECK(b[0].x < 2000 && b[0].y < 2000);
+    CHECK(b[nb - 2].x > 14000 && b[nb - 2].y > 14000);
+    /* without range bit 31 the option does nothing */
+    int32_t nc = hwr_normalise(zr, 4, b, HWR_PIECE_MAX, 0x00000200u, 8);
+    CHECK(nc > 10);
+    CHECK(b[0].x > 14000 && b[0].y < 2000);
+    /* upright ink stays as it is */
+    hwr_normalise(z, 4, b, HWR_PIECE_MAX, 0x80000200u, 0);
+    CHECK_EQ(b[0].x, a[0].x);
+    CHECK_EQ(b[na - 2].y, a[na - 2].y);
+    /* the small-angle correction levels a slightly sloping line */
+    hwr_inkpt_t slope[] = { { 0, 0, 1 }, { 1000, 60, 1 } };
+    hwr_normalise(slope, 2, b, HWR_PIECE_MAX, 0x80000200u, 2);
+    int32_t n2 = hwr_normalise(slope, 2, a, HWR_PIECE_MAX, 0x80000200u, 0);
+    CHECK((b[n2 - 2].y - b[0].y) < (a[n2 - 2].y - a[0].y));
+}
+
 int main(void)
 {
     test_store();
@@ -180,5 +209,6 @@ int main(void)
     test_feature_plane();
     test_frames_summary();
     test_geo();
+    test_rotation();
     CHECK_DONE();
 }
