@@ -37,6 +37,7 @@ private slots:
     void switchSource();
     void encoderAndKeys();
     void englishWord();
+    void pinyinCandidates();
     void pinyinWordAndPrediction();
     void vietnameseTelex();
     void handwriting();
@@ -247,6 +248,20 @@ void TestE2e::englishWord()
     QTRY_COMPARE(text("inputField"), QStringLiteral("hello"));
     click("key_space");
     QCOMPARE(text("inputField"), QStringLiteral("hello "));
+}
+
+void TestE2e::pinyinCandidates()
+{
+    click("clearFieldButton");
+    click("modePinyin");
+    typeWord("zhong");
+    QCOMPARE(text("inputField"), QStringLiteral("zhong"));
+    const QStringList candidates = entries("candidateList");
+    QMetaObject::invokeMethod(item("inputPage"), "commitComposing");
+    if (candidates.isEmpty())
+        QSKIP("the keyboard recogniser has no word resource for the prefix pinyin_ on this machine");
+    QVERIFY2(candidates.first().contains(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]"))),
+             qPrintable(candidates.join(' ')));
 }
 
 void TestE2e::pinyinWordAndPrediction()
