@@ -331,19 +331,20 @@ void CSystemLib_Source::setCvbsStatus(int status)
 }
 
 // The service's base value is only logged: the HMI keeps its own record of the base source.
-void CSystemLib_Source::readCurrentSource()
+void CSystemLib_Source::readCurrentSource(const char* operation)
 {
     int base = 0;
     int interrupt = 0;
-    SYS_LOG(LOG_START, "app_source_get_current_source start \n");
+    SYS_LOG(LOG_START, "%s() app_source_get_current_source start \n", operation);
     app_source_get_current_source(&base, &interrupt);
     m_interruptSource.store(interrupt);
-    SYS_LOG(LOG_END, "app_source_get_current_source end, base = %d, interrupt = %d \n", base, interrupt);
+    SYS_LOG(LOG_END, "%s() app_source_get_current_source end, base = %d, interrupt = %d \n", operation, base,
+            interrupt);
 }
 
 int CSystemLib_Source::getCurrentSource()
 {
-    readCurrentSource();
+    readCurrentSource(__FUNCTION__);
     const int interrupt = m_interruptSource.load();
     if (interrupt != 0)
         return interrupt;
@@ -353,13 +354,13 @@ int CSystemLib_Source::getCurrentSource()
 
 int CSystemLib_Source::getInterruptSource()
 {
-    readCurrentSource();
+    readCurrentSource(__FUNCTION__);
     return m_interruptSource.load();
 }
 
 int CSystemLib_Source::getBaseSource()
 {
-    readCurrentSource();
+    readCurrentSource(__FUNCTION__);
     std::lock_guard<std::mutex> locker(m_lock);
     return m_baseSource;
 }

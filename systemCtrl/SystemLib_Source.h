@@ -88,7 +88,7 @@ private:
     ~CSystemLib_Source() override;
     SwitchRequest decideRequest(int srcid, int enable, int frontback);
     void carryOut(const SwitchRequest& request);
-    void readCurrentSource();
+    void readCurrentSource(const char* operation);
     void requestMix(const char* operation, const char* serviceCall, int (*request)(app_source_handle_t, int),
                     std::atomic<bool>& flag, bool mixOn);
 

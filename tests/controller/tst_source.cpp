@@ -43,6 +43,8 @@ private slots:
     void lastSource();
     void passThroughs();
     void lvdsMovesBlackLayer();
+    void mixingNoticesRelayed_data();
+    void mixingNoticesRelayed();
 
 private:
     // Waits until the source service has answered everything and the answers were delivered.
@@ -416,6 +418,47 @@ void TestSource::lvdsMovesBlackLayer()
     QTRY_VERIFY(sim.waitForRequest("ipc 0 ", std::chrono::milliseconds(0), &hidden));
     QVERIFY(shown != hidden);
     QCOMPARE(QString::fromStdString(shown).section(' ', 2, 2), QString::fromStdString(hidden).section(' ', 2, 2));
+
+    // The black cover is window layer 8: shown on top (5), hidden again (1).
+    const std::pair<int, std::string> expected[] = {{5, shown}, {1, hidden}};
+    for (const auto& [action, message] : expected) {
+        sim.clearRequests();
+        m_controller->changWindowlayer(8, action);
+        std::string direct;
+        QTRY_VERIFY(sim.waitForRequest("ipc 0 ", std::chrono::milliseconds(0), &direct));
+        QCOMPARE(direct, message);
+    }
+}
+
+// The service's mixing notices reach QML unchanged, each under its own controller signal.
+void TestSource::mixingNoticesRelayed_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("relayed");
+    QTest::newRow("navi on") << "navi" << 0 << "sysCtrl_src_naviMixStsChanged(0)";
+    QTest::newRow("navi off") << "navi" << 1 << "sysCtrl_src_naviMixStsChanged(1)";
+    QTest::newRow("carplay") << "carplay" << 0 << "sys_src_carplayNaviMixStsChanged(0)";
+    QTest::newRow("android auto") << "androidauto" << 7 << "sys_src_androidautoNaviMixStsChanged(7)";
+}
+
+void TestSource::mixingNoticesRelayed()
+{
+    QFETCH(QString, which);
+    QFETCH(int, status);
+    QFETCH(QString, relayed);
+    const QStringList mixSignals{"sysCtrl_src_naviMixStsChanged", "sys_src_carplayNaviMixStsChanged",
+                                 "sys_src_androidautoNaviMixStsChanged"};
+    SignalRecorder recorder;
+    recorder.watch(m_controller, mixSignals);
+    QVERIFY(VehicleSim::instance().mixNotice(which.toStdString(), status) > 0);
+    QVERIFY(recorder.waitFor(relayed.section('(', 0, 0)));
+    settle();
+    QCOMPARE(recorder.records(), QStringList{relayed});
+    // The flags follow the HMI's own requests only.
+    QVERIFY(!m_controller->getNavittsStatus());
+    QVERIFY(!m_controller->getCarplayNavittsStatus());
+    QVERIFY(!m_controller->getAndroidAutoNavittsStatus());
 }
 
 int main(int argc, char** argv)

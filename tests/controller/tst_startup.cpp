@@ -34,6 +34,9 @@ private slots:
     void v4lOnlyRegisteredWhenRunning();
     void callbackAndQmlBitsComplete();
     void processPriority();
+    void mediaHubClient_data();
+    void mediaHubClient();
+    void qmlStartOperations();
 
 private:
     CSystemCtrl* m_controller = nullptr;
@@ -222,6 +225,43 @@ void TestStartup::processPriority()
     QCOMPARE(sched_getscheduler(0), before);
     m_controller->setProcessPriority(0);
     QCOMPARE(sched_getscheduler(0), SCHED_OTHER);
+}
+
+// The media hub client is initialised only on a connection; the media hub core starts either way.
+void TestStartup::mediaHubClient_data()
+{
+    QTest::addColumn<bool>("nullConnection");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("connection") << false
+                                << QStringList{"mh_ipc_connection_create", "mh_ipc_media_client_init", "mh_core_start"};
+    QTest::newRow("no connection") << true << QStringList{"mh_ipc_connection_create", "mh_core_start"};
+}
+
+void TestStartup::mediaHubClient()
+{
+    QFETCH(bool, nullConnection);
+    QFETCH(QStringList, calls);
+    VehicleSim::instance().setAttachNull(vehiclesim::Service::MediaHub, nullConnection);
+    m_controller->systemCtrlCreatMHClient();
+    QStringList made;
+    for (const std::string& line : VehicleSim::instance().requests()) {
+        const QString request = QString::fromStdString(line).section(' ', 0, 0);
+        if (request.startsWith("mh_"))
+            made << request;
+    }
+    QCOMPARE(made, calls);
+    VehicleSim::instance().setAttachNull(vehiclesim::Service::MediaHub, false);
+}
+
+void TestStartup::qmlStartOperations()
+{
+    SignalRecorder recorder;
+    recorder.watch(m_controller, {}, Qt::DirectConnection);
+    m_controller->startAllAppProcess();
+    m_controller->ctrlStartFinish(3);
+    m_controller->startHmiGestureProcess();
+    QCOMPARE(recorder.records(), (QStringList{"startAllAppProcessSignals()", "ctrlStartFinishSignals(3)"}));
+    QVERIFY(simRequests("kiv_cas_start_proc_async").isEmpty());
 }
 
 int main(int argc, char** argv)
