@@ -29,7 +29,7 @@ namespace {
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     bool reduced = false;
-    int threads = 2, samples = 0, eval = 2, cjkLimit = 0;
+    int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 3;
     uint64_t seed = 20240601;
 };
 
@@ -90,6 +90,10 @@ int main(int argc, char** argv)
         else if (a == "--eval") o.eval = std::atoi(next().c_str());
         else if (a == "--cjk") o.cjkLimit = std::atoi(next().c_str());
         else if (a == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
+        else if (a == "--dim") o.dim = std::atoi(next().c_str());
+        else if (a == "--components") o.components = std::atoi(next().c_str());
+        else if (a == "--strong") o.strongEvery = std::atoi(next().c_str());
+        else if (a == "--subvec") o.subvec = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "hwr-build: unknown option %s\n", a.c_str());
             return 2;
@@ -173,7 +177,7 @@ int main(int argc, char** argv)
         sp.pReorder = 0.35f;
         sp.pReverse = 0.12f;
         sp.pJoin = 0.2f;
-        if (s % 3 == 2) { // strong per-stroke and per-component shape variation
+        if (s % o.strongEvery == o.strongEvery - 1) { // strong per-stroke and per-component shape variation
             sp.strokeShift = 0.05f;
             sp.strokeScale = 0.2f;
             sp.strokeRotate = 0.16f;
@@ -209,8 +213,10 @@ int main(int argc, char** argv)
     }
     GmmConfig gc;
     gc.threads = o.threads;
+    gc.outDim = o.dim;
+    gc.subVecDim = o.subvec;
     gc.seed = o.seed;
-    gc.maxComponents = o.reduced ? 3 : 4;
+    gc.maxComponents = o.reduced ? 3 : o.components;
     std::fprintf(stderr, "hwr-build: training on %zu samples\n", set.size());
     CGmmTrainer gmm(gc);
     if (!gmm.train(set, (int)classes.size(), log)) {
