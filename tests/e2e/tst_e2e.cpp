@@ -43,6 +43,7 @@ private slots:
     void handwriting();
     void languageSwitch();
     void reverseGear();
+    void favourites();
     void gestures();
     void powerAndVoltage();
     void cleanupTestCase();
@@ -362,6 +363,24 @@ void TestE2e::reverseGear()
     QTRY_VERIFY(!item("reverseScreen")->isVisible());
 }
 
+void TestE2e::favourites()
+{
+    click("tab_2");
+    click("favourite_1");
+    click("favouriteFunction_3");
+    QTRY_COMPARE(text("favourite_1"), QStringLiteral("Phone"));
+    // A function already on a button is not put on a second one (the call is synchronous).
+    click("favourite_2");
+    click("favouriteFunction_3");
+    QCOMPARE(text("favourite_2"), QStringLiteral("Empty"));
+    // Moving a button keeps its function.
+    click("favourite_1");
+    click("favouriteMoveLeft");
+    QTRY_COMPARE(text("favourite_0"), QStringLiteral("Phone"));
+    QCOMPARE(text("favourite_1"), QStringLiteral("Empty"));
+    shot("11-favourites");
+}
+
 void TestE2e::gestures()
 {
     // A swipe to the left from the gesture service turns to the next page.
@@ -372,7 +391,7 @@ void TestE2e::gestures()
     QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 1);
     QTRY_VERIFY(item("gestureToast")->isVisible());
     QCOMPARE(item("hmiScreen")->property("toast").toString(), QStringLiteral("Swipe left"));
-    shot("11-gesture");
+    shot("12-gesture");
     sim("gesture 1 2 480 360");
     QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 0);
 }
@@ -384,7 +403,7 @@ void TestE2e::powerAndVoltage()
     QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
     QTRY_VERIFY(item("powerScreen")->isVisible());
     QCOMPARE(item("powerScreen")->property("text").toString(), QStringLiteral("Power off"));
-    shot("12-power-off");
+    shot("13-power-off");
     answer = sim("power 1");
     QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
     QTRY_VERIFY(!item("powerScreen")->isVisible());
