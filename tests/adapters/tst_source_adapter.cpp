@@ -37,6 +37,7 @@ private slots:
     void lvdsStatus_data();
     void lvdsStatus();
     void mixingRequestsAndNotices();
+    void queriesAndCommands();
     void nullHandleOnlyLogs();
     void callbackAfterDestroyFindsNoInstance();
     void callbacksRacingRequests();
@@ -322,6 +323,37 @@ void SourceAdapterTest::mixingRequestsAndNotices()
     QCOMPARE(m_spy->argsOf("androidAutoMix"), (QList<QVariantList>{{0}}));
     QVERIFY(m_source->getNavittssource());
     QVERIFY(!m_source->getAndroidAutoNavittssource());
+}
+
+// The pass-through operations each reach their own service call; the power-on base source is the
+// last source last read.
+void SourceAdapterTest::queriesAndCommands()
+{
+    VehicleSim::instance().update([](vehiclesim::State& s) {
+        s.lastSource = 8;
+        s.lastIntSource = 14;
+        s.aboxStatus = 3;
+    });
+    QCOMPARE(m_source->getLastIntSource(), 14);
+    QCOMPARE(m_source->getAboxSourceStatus(), 3);
+    QCOMPARE(m_source->getLastSource(), 8);
+    VehicleSim::instance().update([](vehiclesim::State& s) { s.lastSource = 2; });
+    m_source->SetPoweronBaseSrc();
+    QCOMPARE(VehicleSim::instance().state().powerOnBaseSource, 8);
+
+    VehicleSim::instance().clearRequests();
+    m_source->setCarplayduck(0);
+    m_source->setAndroidAutoduck(1);
+    m_source->systemRecoverStart();
+    m_source->reqSourcePowerOff();
+    m_source->reqSourcePowerOn();
+    QStringList calls;
+    for (const std::string& line : VehicleSim::instance().requests())
+        calls << QString::fromStdString(line).section(' ', 0, 0);
+    QCOMPARE(calls, (QStringList{"app_source_req_carplay_duck", "app_source_factory_reset", "app_source_req_power_off",
+                                 "app_source_req_power_on"}));
+    QCOMPARE(simRequestArgs("app_source_req_carplay_duck", 1), (QList<QList<int>>{{0}}));
+    settle();
 }
 
 void SourceAdapterTest::nullHandleOnlyLogs()
