@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <cstring>
 
+#include "CarplayCtrl.h"
 #include "ControllerAccess.h"
 #include "VehicleSim.h"
 
@@ -77,7 +78,13 @@ class WindowLayerTest : public QObject
     }
 
 private slots:
-    void initTestCase() { VehicleSim::instance(); QVERIFY(SystemCtrlTestAccess::controller()); }
+    void initTestCase()
+    {
+        VehicleSim::instance();
+        QVERIFY(SystemCtrlTestAccess::controller());
+        // A projection size unlike any fixed rectangle, so that width and height cannot be mixed up.
+        CMultileton<CCarplayCtrl>::instance()->setCarplaySize(800, 480);
+    }
     void init() { VehicleSim::instance().clearRequests(); }
 
     void layerMessage_data()
@@ -162,6 +169,8 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("expected");
         QTest::newRow("phone projection top bar") << 1 << 7
             << QList<QByteArray>{geometry("glsinkwindow", 0, 51, 960, 576)};
+        QTest::newRow("full projection video") << 1 << 6
+            << QList<QByteArray>{geometry("glsinkwindow", 0, 160, 800, 480)};
         QTest::newRow("navigation pair") << 3 << 4
             << QList<QByteArray>{geometry("Navi_HMI", 0, 160, 0, 0), geometry("Navi_Core", 0, 160, 0, 0)};
         QTest::newRow("Ve5 unlisted state") << 10 << 3 << QList<QByteArray>{allFF(36)};
