@@ -104,6 +104,13 @@ int main(int argc, char** argv)
             bool same = n >= 5 && (n == 5 || out[5] == 0);
             for (int i = 0; same && i < 5; i++) same = out[i] == lineCodes[j][i];
             right += same;
+            if (!same) {
+                std::printf("missed line %zu: wrote", j);
+                for (uint32_t c : lineCodes[j]) std::printf(" %04X", c);
+                std::printf(", read");
+                for (int i = 0; i < n && out[i]; i++) std::printf(" %04X", out[i]);
+                std::printf("\n");
+            }
         }
     report("five-character line, end to end", t, "right", right, static_cast<int>(lines.size()), points / lines.size());
 
