@@ -71,6 +71,18 @@ QString describe(const QMetaMethod& method)
              QString::fromLatin1(method.name()), params.join(','));
 }
 
+// Warnings of failed string-based connections, collected while the controller is constructed.
+QStringList g_connectWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectConnectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QObject::connect")))
+        g_connectWarnings << message;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 QStringList expectedInterface()
 {
     QFile file(QStringLiteral(CONTROLLER_INTERFACE_TABLE));
@@ -135,7 +147,11 @@ void TestPlugin::createPublishesOnceRunningServicesRegisteredAtOnce()
 
     m_firstLog.context = m_context;
     m_firstLog.name = QStringLiteral("systemCtrl");
+    g_previousHandler = qInstallMessageHandler(collectConnectWarnings);
     m_create(m_context, m_firstLog.name, hostCallback, &m_firstLog);
+    qInstallMessageHandler(g_previousHandler);
+    // Every signal of the wiring and every timer found its receiver.
+    QVERIFY2(g_connectWarnings.isEmpty(), qPrintable(g_connectWarnings.join("; ")));
 
     QCOMPARE(m_firstLog.calls, 1);
     QCOMPARE(m_firstLog.values, QList<int>{1});
@@ -282,6 +298,9 @@ void TestPlugin::createWithoutContextStillCallsBack()
 
 void TestPlugin::doActionHasNoEffect()
 {
+    // What the earlier registrations set off (the sources' power-on) arrives first, not in the spies.
+    QVERIFY(VehicleSim::instance().waitIdle());
+    QCoreApplication::processEvents();
     QObject* object = controller();
     const QMetaObject* meta = object->metaObject();
     std::vector<std::unique_ptr<QSignalSpy>> spies;
