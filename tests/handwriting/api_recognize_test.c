@@ -161,6 +161,34 @@ static void test_continuous_layout(void)
     int zeros = 0;
     for (int i = 0; i < n; i++) zeros += out[i] == 0;
     CHECK(zeros <= 9); /* at most 10 lines */
+    /* the same line far out on a large pad reads as near the origin, and written eight
+     * times as large still decodes: no intermediate of the continuous modes overflows on
+     * such coordinates (the free mode merges pieces of these shapes, so only the same
+     * result is asked of it there) */
+    typedef struct { int dx, dy, num; } far_row_t;
+    static const far_row_t far[] = { { 0, 0, 1 }, { 20000, 15000, 1 }, { -31000, -20000, 1 }, { 100, 100, 8 } };
+    static unsigned short near[300];
+    for (unsigned m = 8193; m <= 8195; m++) {
+        CHECK_EQ(iHCR_SetParam(2, m), 0);
+        int nearN = 0;
+        for (size_t r = 0; r < sizeof far / sizeof far[0]; r++) {
+            fx_pad_t pad;
+            pad.n = 0;
+            for (int i = 0; i < 3; i++)
+                fx_place(&pad, &inks[abc[i]], far[r].dx + 400 * far[r].num * i, far[r].dy, far[r].num, 1);
+            n = iHCR_Recognize(pad.pt, pad.n, out, 300);
+            int right = n >= 3 && out[0] == A && out[1] == B && out[2] == C && (n == 3 || out[3] == 0);
+            if (r == 0) {
+                nearN = n;
+                memcpy(near, out, sizeof near);
+            } else if (far[r].num == 1) {
+                CHECK(n == nearN && memcmp(near, out, (size_t)n * sizeof out[0]) == 0);
+            }
+            if (m != 8194) CHECK(right);
+            if (m != 8194 && !right) fprintf(stderr, "far line %zu in mode %u: %d codes\n", r, m, n);
+        }
+    }
+    CHECK_EQ(iHCR_SetParam(2, 8193), 0);
     /* units and the iteration mark inside a line */
     int mixed[3] = { 1, 4, 5 };
     n = recognise_line(mixed, 3, out, 300);
