@@ -8,26 +8,20 @@ SimulatorLink::SimulatorLink(QObject* parent) : QObject(parent), m_path(defaultS
         emit connectedChanged();
         sendNext();
     });
-    connect(&m_socket, &QLocalSocket::disconnected, this, [this] {
+    // A failed connection attempt and a lost connection both end in the unconnected state.
+    connect(&m_socket, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state != QLocalSocket::UnconnectedState)
+            return;
         emit connectedChanged();
-        if (!m_inFlight.isEmpty())
-            finish({QStringLiteral("error: the simulator closed the connection")}, false);
+        failPending();
     });
-    connect(&m_socket, QOverload<QLocalSocket::LocalSocketError>::of(&QLocalSocket::errorOccurred), this,
-            [this](QLocalSocket::LocalSocketError) {
-                if (m_socket.state() != QLocalSocket::UnconnectedState)
-                    return;
-                const QString why = QStringLiteral("error: simulator socket %1 not reachable (%2)")
-                                        .arg(m_path, m_socket.errorString());
-                // Everything queued fails with the same reason: the panel shows it at once.
-                if (!m_inFlight.isEmpty())
-                    finish({why}, false);
-                while (!m_queue.isEmpty()) {
-                    m_inFlight = m_queue.dequeue();
-                    finish({why}, false);
-                }
-            });
     connect(&m_socket, &QLocalSocket::readyRead, this, &SimulatorLink::readAnswer);
+}
+
+SimulatorLink::~SimulatorLink()
+{
+    // The socket closes after the queue is gone: its last state change must not reach us.
+    disconnect(&m_socket, nullptr, this, nullptr);
 }
 
 QString SimulatorLink::defaultSocketPath()
@@ -89,6 +83,29 @@ void SimulatorLink::readAnswer()
         else if (reply.startsWith(QLatin1String("error: ")))
             finish(m_answer, false);
     }
+}
+
+// Everything sent or queued fails with the socket's reason; the next send connects again.
+void SimulatorLink::failPending()
+{
+    if (m_inFlight.isEmpty() && m_queue.isEmpty())
+        return;
+    const QString why = m_inFlight.isEmpty()
+            ? QStringLiteral("error: simulator socket %1 not reachable (%2)").arg(m_path, m_socket.errorString())
+            : QStringLiteral("error: the simulator closed the connection");
+    if (m_inFlight.isEmpty())
+        m_inFlight = m_queue.dequeue();
+    while (true) {
+        m_lastCommand = m_inFlight;
+        m_lastReply = why;
+        m_inFlight.clear();
+        m_answer.clear();
+        emit replied(m_lastCommand, {why}, false);
+        if (m_queue.isEmpty())
+            break;
+        m_inFlight = m_queue.dequeue();
+    }
+    emit pendingChanged();
 }
 
 void SimulatorLink::finish(QStringList lines, bool ok)

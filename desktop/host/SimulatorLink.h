@@ -22,6 +22,7 @@ class SimulatorLink : public QObject
 
 public:
     explicit SimulatorLink(QObject* parent = nullptr);
+    ~SimulatorLink() override;
 
     // The control socket named by VEHICLE_SIM_SOCKET, else the simulator's default path.
     static QString defaultSocketPath();
@@ -45,6 +46,7 @@ private:
     void sendNext();
     void readAnswer();
     void finish(QStringList lines, bool ok);
+    void failPending();
 
     QString m_path;
     QLocalSocket m_socket;
