@@ -27,3 +27,14 @@ function(hmi_add_bench)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
 endfunction()
+
+# hmi_no_qemu(<test> <reason>)
+#   Marks a test that cannot run under qemu-user (label no-qemu, excluded by
+#   `./hmi test --target armhf`). In a cross build it is also disabled, so that a plain
+#   ctest there skips it too. The reason is kept at the call, beside the test it excuses.
+function(hmi_no_qemu test reason)
+  set_property(TEST ${test} APPEND PROPERTY LABELS no-qemu)
+  if(CMAKE_CROSSCOMPILING)
+    set_property(TEST ${test} PROPERTY DISABLED TRUE)
+  endif()
+endfunction()

@@ -8,8 +8,10 @@ set(triple arm-linux-gnueabihf)
 set(CMAKE_C_COMPILER ${triple}-gcc)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
 # i.MX6: Cortex-A9 with VFPv3/NEON, hard float.
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard")
+# 64-bit file offsets as on the desktop: files over 2 GiB (USB media, the resource checks) stay sizeable.
+set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard -D_FILE_OFFSET_BITS=64")
+# -Wno-psabi: the notes on the GCC 7.1 parameter-passing change concern mixing old and new objects.
+set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=neon -mfloat-abi=hard -D_FILE_OFFSET_BITS=64 -Wno-psabi")
 
 set(CMAKE_LIBRARY_ARCHITECTURE ${triple})
 set(CMAKE_FIND_ROOT_PATH /usr/${triple} /usr/lib/${triple})
@@ -21,4 +23,6 @@ set(CMAKE_PREFIX_PATH /usr/lib/${triple}/cmake)
 
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${triple}/pkgconfig:/usr/share/pkgconfig")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;/usr/${triple})
+# Run against the multiarch armhf libraries (libc6:armhf comes with Qt), not the cross
+# toolchain's own libc copy under /usr/${triple}: mixing the two crashes threads.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;/)

@@ -92,19 +92,20 @@ char* CSystemLib_Input::handWriteLoadRes(const char* path, long* size)
     }
     // Only a regular file has a size to read (a folder opens too). The engine takes the size
     // as an int; a failed allocation or a short read leave no image rather than a partial one.
+    // The size comes from fstat: a 32-bit long (the target) cannot tell a file over 2 GiB.
     struct stat info {};
-    long length = -1;
-    if (fstat(fileno(m_resFile), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(m_resFile, 0, SEEK_END) == 0)
-        length = std::ftell(m_resFile);
-    if (length >= 0 && length <= INT_MAX && std::fseek(m_resFile, 0, SEEK_SET) == 0) {
+    long long length = -1;
+    if (fstat(fileno(m_resFile), &info) == 0 && S_ISREG(info.st_mode))
+        length = static_cast<long long>(info.st_size);
+    if (length >= 0 && length <= INT_MAX) {
         m_resBuffer = new (std::nothrow) char[length > 0 ? length : 1];
         if (m_resBuffer && std::fread(m_resBuffer, 1, static_cast<size_t>(length), m_resFile)
                                == static_cast<size_t>(length)) {
-            *size = length;
+            *size = static_cast<long>(length);
             return m_resBuffer;
         }
     }
-    syslog(kSyslogPriority, "[hmi][handWrite] error:can't read %s (size %ld)\n", path, length);
+    syslog(kSyslogPriority, "[hmi][handWrite] error:can't read %s (size %lld)\n", path, length);
     dropHandWriteRes();
     return nullptr;
 }
