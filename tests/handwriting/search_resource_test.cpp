@@ -1,6 +1,6 @@
 // Continuous writing on the built resource: lines of four real characters (GB2312 level 1,
 // written from the stroke templates the builder reads, unevenly spaced and raised) decode into
-// the written string in the text-line mode; each character alone is its own first candidate.
+// the written string in each continuous mode; each character alone is its own first candidate.
 // Skipped (77) when the resource or the templates are not there.
 #include <cstdio>
 #include <vector>
@@ -16,47 +16,57 @@ int main()
     iHCR_SetParam(0, 0x8000030F);
     int failures = 0;
 
-    iHCR_SetParam(2, 8193);
-    int lines = 0, linesRight = 0, chars = 0, charsRight = 0;
-    for (int r = 0; r < 40; r++) {
-        std::vector<iHCR_POINT_T> pts;
-        std::vector<uint32_t> want;
-        for (int i = 0, x = 20; i < 4; i++) {
-            const uint32_t c = level1[(r * 4 + i) * 13 % level1.size()];
-            Ink ink;
-            if (!CTemplateSet::loadHanzi(HWR_HANZI_DIR, c, ink)) continue;
-            placeTemplate(pts, ink, x, 40 + (r * 7 + i * 13) % 30, 200, 14);
-            want.push_back(c);
-            x += 200 + 30 + (r * 11 + i * 17) % 60; /* gaps of 30 to 90 units */
+    /* a whole line right in at least 9 of 10 in the text-line mode (one left-right compound
+     * read as two is the usual miss) and hardly a character out of place; the other
+     * continuous modes have no spacing term to keep compounds whole, so more of them split */
+    struct ModeRow {
+        unsigned mode;
+        const char* name;
+        int linesPercent, charsPercent;
+    };
+    static const ModeRow modes[] = { { 8193, "text line", 90, 97 }, { 8195, "frame", 80, 90 }, { 8194, "free", 80, 90 } };
+    for (const ModeRow& m : modes) {
+        iHCR_SetParam(2, m.mode);
+        int lines = 0, linesRight = 0, chars = 0, charsRight = 0;
+        for (int r = 0; r < 40; r++) {
+            std::vector<iHCR_POINT_T> pts;
+            std::vector<uint32_t> want;
+            for (int i = 0, x = 20; i < 4; i++) {
+                const uint32_t c = level1[(r * 4 + i) * 13 % level1.size()];
+                Ink ink;
+                if (!CTemplateSet::loadHanzi(HWR_HANZI_DIR, c, ink)) continue;
+                placeTemplate(pts, ink, x, 40 + (r * 7 + i * 13) % 30, 200, 14);
+                want.push_back(c);
+                x += 200 + 30 + (r * 11 + i * 17) % 60; /* gaps of 30 to 90 units */
+            }
+            if (pts.size() > iHCR_MAX_POINTS) continue;
+            unsigned short out[iHCR_MAX_RESULT];
+            const int n = iHCR_Recognize(pts.data(), static_cast<int>(pts.size()), out, iHCR_MAX_RESULT);
+            int k = 0;
+            while (k < n && out[k]) k++; /* the first line */
+            bool right = k == static_cast<int>(want.size());
+            for (size_t i = 0; i < want.size(); i++) {
+                const bool same = static_cast<int>(i) < k && out[i] == want[i];
+                charsRight += same;
+                right = right && same;
+            }
+            chars += static_cast<int>(want.size());
+            lines++;
+            linesRight += right;
+            if (!right) {
+                std::printf("%s line %d: wrote", m.name, r);
+                for (uint32_t c : want) std::printf(" %04X", c);
+                std::printf(", read");
+                for (int i = 0; i < k; i++) std::printf(" %04X", out[i]);
+                std::printf("\n");
+            }
         }
-        if (pts.size() > iHCR_MAX_POINTS) continue;
-        unsigned short out[iHCR_MAX_RESULT];
-        const int n = iHCR_Recognize(pts.data(), static_cast<int>(pts.size()), out, iHCR_MAX_RESULT);
-        int k = 0;
-        while (k < n && out[k]) k++; /* the first line */
-        bool right = k == static_cast<int>(want.size());
-        for (size_t i = 0; i < want.size(); i++) {
-            const bool same = static_cast<int>(i) < k && out[i] == want[i];
-            charsRight += same;
-            right = right && same;
+        std::printf("%s: %d/%d lines, %d/%d characters in place\n", m.name, linesRight, lines, charsRight, chars);
+        if (lines < 30 || linesRight * 100 < lines * m.linesPercent || charsRight * 100 < chars * m.charsPercent) {
+            std::printf("FAILED: %s decoding below %d%% of the lines or %d%% of the characters\n", m.name,
+                        m.linesPercent, m.charsPercent);
+            failures++;
         }
-        chars += static_cast<int>(want.size());
-        lines++;
-        linesRight += right;
-        if (!right) {
-            std::printf("line %d: wrote", r);
-            for (uint32_t c : want) std::printf(" %04X", c);
-            std::printf(", read");
-            for (int i = 0; i < k; i++) std::printf(" %04X", out[i]);
-            std::printf("\n");
-        }
-    }
-    std::printf("text line: %d/%d lines, %d/%d characters in place\n", linesRight, lines, charsRight, chars);
-    /* a whole line right in at least 9 of 10 (one left-right compound read as two is the
-     * usual miss), and hardly a character out of place */
-    if (lines < 30 || linesRight * 10 < lines * 9 || charsRight * 100 < chars * 97) {
-        std::printf("FAILED: text-line decoding below 90%% of the lines or 97%% of the characters\n");
-        failures++;
     }
 
     iHCR_SetParam(2, 4096);
