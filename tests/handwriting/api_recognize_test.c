@@ -194,6 +194,9 @@ static void test_continuous_layout(void)
     n = recognise_line(mixed, 3, out, 300);
     CHECK(n >= 4);
     CHECK(out[0] == B && out[1] == '4' && out[2] == '2' && out[3] == '2');
+    int markFirst[2] = { 5, 1 }; /* a line that starts with the mark keeps it */
+    n = recognise_line(markFirst, 2, out, 300);
+    CHECK(n >= 2 && out[0] == 0x3005 && out[1] == B);
     CHECK_EQ(iHCR_SetParam(2, 4096), 0);
 }
 
