@@ -15,8 +15,7 @@ import re
 import sys
 import unicodedata
 
-CJK_FIRST, CJK_LAST = 0x4E00, 0x9FA5
-CJK_BLOCK_LAST = 0x9FFF
+CJK_FIRST, CJK_LAST = 0x4E00, 0x9FA5  # the characters the engine recognises and converts
 UNITS_TOTAL = 1353
 GROUPS_HEAD = ["in", "er", "ng", "on", "st", "re", "en", "th", "at", "ing"]
 GROUPS_TAIL = ["Sub", "Pub", "Cup", "cm"]
@@ -84,9 +83,10 @@ def reading_tables(directory):
     number = {s: i for i, s in enumerate(syllables)}
     common = {cp for cp, v in raw.items() if "kTGHZ2013" in v}
 
-    def rank(cp, reading):  # common characters first
-        return (-weight.get((cp, reading), 0), freq.get(cp, 9), grade.get(cp, 9),
-                0 if cp in common else 1, cp)
+    # characters read so first, then those with it as a further reading; common ones first
+    def rank(cp, reading):
+        return (0 if char_readings[cp][0] == reading else 1, -weight.get((cp, reading), 0),
+                freq.get(cp, 9), grade.get(cp, 9), 0 if cp in common else 1, cp)
 
     groups = []
     for s in syllables:
@@ -104,10 +104,10 @@ def reading_tables(directory):
 def conversion_tables(directory):
     simp, trad = {}, {}
     for cp, field, value in unihan(directory, "Unihan_Variants.txt"):
-        if not CJK_FIRST <= cp <= CJK_BLOCK_LAST:
+        if not CJK_FIRST <= cp <= CJK_LAST:
             continue
         targets = [int(v[2:].split("<")[0], 16) for v in value.split()]
-        targets = [t for t in targets if t != cp and CJK_FIRST <= t <= CJK_BLOCK_LAST]
+        targets = [t for t in targets if t != cp and CJK_FIRST <= t <= CJK_LAST]
         if not targets:
             continue
         if field == "kTraditionalVariant":

@@ -249,6 +249,11 @@ static void test_homophones_and_conversion(void)
         CHECK_EQ(iHCR_Simp2Trad(rows[i].code), rows[i].s2t);
         CHECK_EQ(iHCR_Trad2Simp(rows[i].code), rows[i].t2s);
     }
+    /* the tables run from 万 -> 萬 and 丟 -> 丢 to 龟 -> 龜 and 龜 -> 龟 */
+    CHECK(hwr_s2t[0] == 0x4E07 && hwr_s2t[1] == 0x842C);
+    CHECK(hwr_t2s[0] == 0x4E1F && hwr_t2s[1] == 0x4E22);
+    CHECK(hwr_s2t[2 * hwr_s2t_count - 2] == 0x9F9F && hwr_s2t[2 * hwr_s2t_count - 1] == 0x9F9C);
+    CHECK(hwr_t2s[2 * hwr_t2s_count - 2] == 0x9F9C && hwr_t2s[2 * hwr_t2s_count - 1] == 0x9F9F);
     /* tables sorted, as the binary searches need */
     for (int i = 1; i < hwr_s2t_count; i++) CHECK(hwr_s2t[2 * i] > hwr_s2t[2 * i - 2]);
     for (int i = 1; i < hwr_t2s_count; i++) CHECK(hwr_t2s[2 * i] > hwr_t2s[2 * i - 2]);
