@@ -246,14 +246,16 @@ int main(int argc, char** argv)
     std::ostringstream md;
     md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
        << "`./hmi bench hwr`. The built resource (" << image.size()
-       << " bytes) through `iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F,\n"
-       << "options 1), on held-out synthetic handwriting made from the same templates with other seeds\n"
-       << "and other variation settings than the builder's. Rank = position of the written character\n"
-       << "in the answer (at most 8 codes); letters count case-insensitively where the shapes coincide\n"
-       << "(c k o p s u v w x z, 0/o/O). zinnia: Debian's zinnia with tegaki's Simplified Chinese model\n"
-       << "(26.8 MB) on the same ink, same run. Targets: Chinese top-1 >= 99% and top-8 >= 99.9%, joined\n"
-       << "or reordered >= 97% top-1, digits and letters >= 97% top-1, median time <= 1/3 of zinnia's,\n"
-       << "resource <= 8 MB.\n\n"
+       << " bytes) through\n`iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F, options 1), on\n"
+       << "held-out synthetic handwriting made from the same templates with other seeds and other\n"
+       << "variation settings than the builder's (every set has some reversed stroke directions, about\n"
+       << "6% of the strokes). Rank = position of the written character in the answer (at most 8 codes);\n"
+       << "letters count case-insensitively where the shapes coincide (c k o p s u v w x z, 0/o/O).\n"
+       << "zinnia: Debian's zinnia with tegaki's Simplified Chinese model (26.8 MB) on the same ink in the\n"
+       << "same run; it follows stroke order and direction, which the joined, split and reordered sets\n"
+       << "break on purpose. The resource has no HMM model yet, so option bits 0 and 12 change nothing.\n"
+       << "Targets: Chinese top-1 >= 99% and top-8 >= 99.9%, joined or reordered >= 97% top-1, digits\n"
+       << "and letters >= 97% top-1, median time <= 1/3 of zinnia's, resource <= 8 MB.\n\n"
        << "| Set | samples | top-1 | top-8 | zinnia top-1 | zinnia top-8 |\n|---|---|---|---|---|---|\n";
     for (const auto& k : order) {
         const Score& s = ours[k];
