@@ -608,6 +608,9 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     frame_ctx_t fc = { m, x, 1, T };
     n = main_stage(cls, m, list, HWR_SHORTLIST, &fc);
     apply_samples(cls, m, &fc, list, n);
+    /* the partial-score table is done with: its room goes to the HMM stage */
+    hwr_pool_free(ar, T);
+    T = NULL;
     int32_t norm = normaliser(list, n, 1);
     for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist - norm);
 

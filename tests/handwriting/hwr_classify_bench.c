@@ -1,6 +1,6 @@
 /* Benchmark: classification time of one character against main models of 3,755 and
  * 7,000 classes (random prototypes of the builder's shape: 128-dimensional transform,
- * 32 streams of 256 sub-vector prototypes, 2 components a class, Gaussian selection),
+ * 64 streams of 256 sub-vector prototypes, 2 components a class, Gaussian selection),
  * with and without an HMM rescoring model, and the memory the engine uses. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
@@ -28,7 +28,7 @@ static int32_t rnd(int32_t m)
 
 static void main_model(hwrw_buf_t *b, int classes, int gsOn)
 {
-    const int D = 128, S = 32, comps = 2;
+    const int D = 128, S = 64, comps = 2;
     int numPdf = classes * comps;
     int16_t *matrix = malloc(sizeof(int16_t) * D * 392), *proto = malloc(sizeof(int16_t) * 256 * D);
     uint8_t *idx = malloc((size_t)numPdf * S), *gsIndex = malloc(256 * S);
@@ -60,7 +60,7 @@ static void main_model(hwrw_buf_t *b, int classes, int gsOn)
     m.tshift = 14;
     m.matrix = matrix;
     m.numSDPdf = 256;
-    m.subVecDim = 4;
+    m.subVecDim = D / S;
     m.streamNum = S;
     m.A = 1;
     m.proto = proto;
