@@ -18,6 +18,7 @@
 
 #include "CharLm.h"
 #include "GmmTrainer.h"
+#include "HmmTrainer.h"
 #include "InkSynth.h"
 #include "Parallel.h"
 #include "TemplateSet.h"
@@ -26,9 +27,13 @@
 
 namespace {
 
+// Weight of the main model in the fusion: 23 keeps fused distances on the main model's scale
+// (the fusion divides by 23), so the plausibility penalties weigh the same with the HMM.
+const int32_t kMainWeight = 23;
+
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-    bool reduced = false;
+    bool reduced = false, hmm = false;
     int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 3;
     uint64_t seed = 20240601;
 };
@@ -61,7 +66,7 @@ void progress(const char* what, size_t done, size_t total)
 }
 
 bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8_t>& arenaMem,
-              std::vector<hwr_pt16_t>& piece)
+              std::vector<hwr_pt16_t>& piece, std::vector<int16_t>* frames = nullptr)
 {
     hwr_pool_t arena;
     hwr_pool_init(&arena, arenaMem.data(), (int32_t)arenaMem.size(), 0);
@@ -69,7 +74,27 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
     int16_t f[HWR_FEAT_DIM];
     if (hwr_feature_main(piece.data(), n, f, &arena) != 0) return false;
     for (int k = 0; k < HWR_FEAT_DIM; k++) out[k] = f[k];
+    if (frames) {
+        int16_t fr[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
+        int32_t nf = hwr_feature_hmm(piece.data(), n, fr, &arena);
+        frames->assign(fr, fr + nf * HWR_HMM_DIM);
+    }
     return true;
+}
+
+// Top-1 share over validation inks with the given options (engine's classifier).
+double validate(hwr_cls_t* cls, uint32_t options, const std::vector<std::vector<hwr_inkpt_t>>& inks,
+                const std::vector<uint32_t>& truth)
+{
+    hwr_cls_set_option(cls, 0x02000000u | options);
+    size_t ok = 0;
+    for (size_t i = 0; i < inks.size(); i++) {
+        uint32_t out[16];
+        int32_t dist[16];
+        int32_t k = hwr_cls_classify(cls, inks[i].data(), (int32_t)inks[i].size(), 16, out, dist);
+        ok += k > 0 && sameShape(out[0], truth[i]);
+    }
+    return inks.empty() ? 0 : 100.0 * ok / inks.size();
 }
 
 } // namespace
@@ -92,6 +117,7 @@ int main(int argc, char** argv)
         else if (a == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (a == "--dim") o.dim = std::atoi(next().c_str());
         else if (a == "--components") o.components = std::atoi(next().c_str());
+        else if (a == "--hmm") o.hmm = true;
         else if (a == "--strong") o.strongEvery = std::atoi(next().c_str());
         else if (a == "--subvec") o.subvec = std::atoi(next().c_str());
         else {
@@ -167,6 +193,8 @@ int main(int argc, char** argv)
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
     set.label.assign(jobs.size(), -1);
     std::vector<int> ok(jobs.size(), 0);
+    const int hmmPer = o.hmm ? 30 : 0;
+    std::vector<FrameSample> frameSamples(jobs.size());
     size_t doneCount = 0;
     std::vector<std::vector<uint8_t>> arenas(o.threads, std::vector<uint8_t>(1 << 16));
     std::vector<std::vector<hwr_pt16_t>> pieces(o.threads, std::vector<hwr_pt16_t>(HWR_PIECE_MAX));
@@ -188,7 +216,9 @@ int main(int argc, char** argv)
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
         Ink ink = s == 0 ? tmpl : syn.generate(tmpl);
         auto pts = syn.toPoints(ink);
-        if (features(pts, &set.x[i * HWR_FEAT_DIM], arenas[t], pieces[t])) {
+        bool wantFrames = s < hmmPer;
+        frameSamples[i].cls = wantFrames ? jobs[i].first : -1;
+        if (features(pts, &set.x[i * HWR_FEAT_DIM], arenas[t], pieces[t], wantFrames ? &frameSamples[i].frames : nullptr)) {
             set.label[i] = jobs[i].first;
             ok[i] = 1;
         }
@@ -231,10 +261,57 @@ int main(int argc, char** argv)
         codes.push_back(cc.code);
         masks.push_back(cc.mask);
     }
+    CHmmTrainer hmm;
+    bool haveHmm = o.hmm && hmm.train(frameSamples, (int)classes.size(), o.threads, o.seed, log);
+    frameSamples.clear();
+    frameSamples.shrink_to_fit();
+    int32_t hmmWeight = 0;
+    if (haveHmm) {
+        // the HMM's weight from a validation set: the best top-1, never below the main model alone
+        std::vector<std::vector<hwr_inkpt_t>> vinks;
+        std::vector<uint32_t> vtruth;
+        for (size_t c = 0; c < classes.size(); c += (o.reduced ? 1 : 4)) {
+            CInkSynth syn(o.seed * 3331ull + 17ull * c + 5);
+            const auto& cc = classes[c];
+            vinks.push_back(syn.toPoints(syn.generate(cc.templates[c % cc.templates.size()])));
+            vtruth.push_back(cc.code);
+        }
+        hwrw_buf_t v;
+        hwrw_init(&v);
+        size_t vat = hwrw_begin(&v, "hwr");
+        gmm.write(&v, codes, masks, kMainWeight);
+        size_t wAt = hmm.write(&v, codes, masks, 1);
+        hwrw_end(&v, vat);
+        hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
+        hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
+        hwr_cls_t* cls = hwr_classifier(hwr_instance());
+        hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
+        hwr_cls_set_option(cls, 0x03000000u | 16u);
+        double base = validate(cls, 0x1000u, vinks, vtruth), best = base;
+        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %.2f%%\n", base);
+        for (int32_t w : { 1, 2, 4, 8 }) {
+            hwrw_patch_i32(&v, wAt, w);
+            hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
+            hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
+            cls = hwr_classifier(hwr_instance());
+            hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
+            hwr_cls_set_option(cls, 0x03000000u | 16u);
+            double with12 = validate(cls, 0x1001u, vinks, vtruth), without12 = validate(cls, 0x0001u, vinks, vtruth);
+            std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %.2f%% (without bit 12: %.2f%%)\n",
+                         w, with12, without12);
+            if (with12 > best) {
+                best = with12;
+                hmmWeight = w;
+            }
+        }
+        hwrw_release(&v);
+        if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
+    }
     hwrw_buf_t img;
     hwrw_init(&img);
     size_t at = hwrw_begin(&img, "hwr");
-    gmm.write(&img, codes, masks, 8);
+    gmm.write(&img, codes, masks, kMainWeight);
+    if (hmmWeight) hmm.write(&img, codes, masks, hmmWeight);
     hwrw_end(&img, at);
     if (haveLm) {
         at = hwrw_begin(&img, "lms");
