@@ -302,6 +302,8 @@ void TestE2e::vietnameseTelex()
     click("modeTelex");
     typeWord("vieejt");
     QTRY_COMPARE(text("inputField"), QStringLiteral("việt"));
+    // The predictions of the Chinese word before are gone with the first key.
+    QVERIFY(!item("predictionList")->isVisible());
     shot("06-telex");
     click("key_space");
     QCOMPARE(text("inputField"), QStringLiteral("việt "));

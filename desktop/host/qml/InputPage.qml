@@ -11,6 +11,8 @@ Item {
     property int mode: 0
     property bool handwriting: false
     property string composing: ""
+    // Predictions belong to the word just committed; the next keystroke drops them.
+    property bool predicting: false
     readonly property var prefixes: ["english_", "pinyin_", "viet_"]
     property alias fieldText: field.text
 
@@ -20,11 +22,13 @@ Item {
     }
     function setMode(newMode) {
         commitComposing()
+        page.predicting = false
         page.mode = newMode
         systemCtrl.setKeyboardKind(newMode + 1)
         startSession()
     }
     function typeLetter(letter) {
+        page.predicting = false
         var word = page.composing + letter
         if (page.mode === 2)
             word = systemCtrl.checkVietWord(word)
@@ -46,6 +50,7 @@ Item {
         page.composing = ""
     }
     function predictAfter(word) {
+        page.predicting = true
         systemCtrl.setSelectedPinyinHanzi(page.composing, word)
         systemCtrl.getpinyinPredictList(0, Math.min(systemCtrl.getPinyinPredictListSize(), 12))
     }
@@ -72,6 +77,7 @@ Item {
     function clearField() {
         commitComposing()
         field.text = ""
+        page.predicting = false
         systemCtrl.pinyinsreachclear()
     }
 
@@ -147,7 +153,7 @@ Item {
         orientation: ListView.Horizontal
         spacing: 8
         clip: true
-        visible: !page.handwriting
+        visible: !page.handwriting && page.predicting
         model: systemCtrl.pinyinPredictList
         header: Text {
             width: implicitWidth + 12
