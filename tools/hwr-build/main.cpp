@@ -267,14 +267,19 @@ int main(int argc, char** argv)
     frameSamples.shrink_to_fit();
     int32_t hmmWeight = 0;
     if (haveHmm) {
-        // the HMM's weight from a validation set: the best top-1, never below the main model alone
-        std::vector<std::vector<hwr_inkpt_t>> vinks;
-        std::vector<uint32_t> vtruth;
-        for (size_t c = 0; c < classes.size(); c += (o.reduced ? 1 : 4)) {
-            CInkSynth syn(o.seed * 3331ull + 17ull * c + 5);
+        // the HMM's weight from a validation set of another seed: the best top-1 that loses
+        // nothing against the main model alone, neither on Chinese nor on Latin classes
+        std::vector<std::vector<hwr_inkpt_t>> vinks[2];
+        std::vector<uint32_t> vtruth[2];
+        for (size_t c = 0; c < classes.size(); c++) {
+            int g = c < numCjk ? 0 : 1;
+            if (g == 0 && !o.reduced && c % 4) continue;
             const auto& cc = classes[c];
-            vinks.push_back(syn.toPoints(syn.generate(cc.templates[c % cc.templates.size()])));
-            vtruth.push_back(cc.code);
+            for (int k = 0; k < (g ? 3 : 1); k++) {
+                CInkSynth syn(o.seed * 3331ull + 17ull * c + 5 + (uint64_t)k);
+                vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[(c + (size_t)k) % cc.templates.size()])));
+                vtruth[g].push_back(cc.code);
+            }
         }
         hwrw_buf_t v;
         hwrw_init(&v);
@@ -282,25 +287,33 @@ int main(int argc, char** argv)
         gmm.write(&v, codes, masks, kMainWeight);
         size_t wAt = hmm.write(&v, codes, masks, 1);
         hwrw_end(&v, vat);
-        hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
-        hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
-        hwr_cls_t* cls = hwr_classifier(hwr_instance());
-        hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
-        hwr_cls_set_option(cls, 0x03000000u | 16u);
-        double base = validate(cls, 0x1000u, vinks, vtruth), best = base;
-        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %.2f%%\n", base);
-        for (int32_t w : { 1, 2, 4, 8 }) {
-            hwrw_patch_i32(&v, wAt, w);
+        auto reload = [&]() {
             hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
             hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
-            cls = hwr_classifier(hwr_instance());
-            hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
-            hwr_cls_set_option(cls, 0x03000000u | 16u);
-            double with12 = validate(cls, 0x1001u, vinks, vtruth), without12 = validate(cls, 0x0001u, vinks, vtruth);
-            std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %.2f%% (without bit 12: %.2f%%)\n",
-                         w, with12, without12);
-            if (with12 > best) {
-                best = with12;
+            hwr_cls_t* c = hwr_classifier(hwr_instance());
+            hwr_cls_set_option(c, 0x01000000u | 0x30Fu);
+            hwr_cls_set_option(c, 0x03000000u | 16u);
+            return c;
+        };
+        hwr_cls_t* cls = reload();
+        double base[2] = { validate(cls, 0x1000u, vinks[0], vtruth[0]), validate(cls, 0x1000u, vinks[1], vtruth[1]) };
+        double best = base[0] + base[1];
+        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: Chinese %.2f%%, Latin %.2f%%\n", base[0],
+                     base[1]);
+        for (int32_t w : { 2, 4, 8, 16 }) {
+            hwrw_patch_i32(&v, wAt, w);
+            cls = reload();
+            double r[2], r0[2];
+            for (int g = 0; g < 2; g++) {
+                r[g] = validate(cls, 0x1001u, vinks[g], vtruth[g]);
+                r0[g] = validate(cls, 0x0001u, vinks[g], vtruth[g]);
+            }
+            std::fprintf(stderr,
+                         "hwr-build: validation top-1 with the HMM at weight %d: Chinese %.2f%%, Latin %.2f%% "
+                         "(without bit 12: %.2f%%, %.2f%%)\n",
+                         w, r[0], r[1], r0[0], r0[1]);
+            if (r[0] >= base[0] && r[1] >= base[1] && r[0] + r[1] > best) {
+                best = r[0] + r[1];
                 hmmWeight = w;
             }
         }
