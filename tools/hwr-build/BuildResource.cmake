@@ -15,13 +15,19 @@ set(cached "${CACHE_DIR}/${NAME}-${key}.dat")
 if(NOT EXISTS "${cached}")
   file(MAKE_DIRECTORY "${CACHE_DIR}")
   string(REPLACE "|" ";" args "${ARGS}")
-  execute_process(COMMAND ${LAUNCHER} "${BUILDER}" --out "${cached}.part" --hanzi "${HANZI}" ${args}
+  # several build folders share the cache: each writes its own part file
+  string(RANDOM LENGTH 12 tag)
+  set(part "${cached}.part-${tag}")
+  execute_process(COMMAND ${LAUNCHER} "${BUILDER}" --out "${part}" --hanzi "${HANZI}" ${args}
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    file(REMOVE "${cached}.part")
+    file(REMOVE "${part}")
     message(FATAL_ERROR "hwr-build failed (${rc})")
   endif()
-  file(RENAME "${cached}.part" "${cached}")
+  file(RENAME "${part}" "${cached}" RESULT moved)
+  if(NOT moved EQUAL 0)
+    file(REMOVE "${part}")
+  endif()
   # builds of other versions go once they are a day old (other build folders of the
   # same tree may still be on them)
   string(REPEAT "?" 40 anyKey)
