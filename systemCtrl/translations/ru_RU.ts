@@ -351,6 +351,26 @@
         <translation>Сдвинуть влево</translation>
     </message>
     <message>
+        <source>Screen and gestures</source>
+        <translation>Экран и жесты</translation>
+    </message>
+    <message>
+        <source>Screen off after %1 s</source>
+        <translation>Выключать экран через %1 с</translation>
+    </message>
+    <message>
+        <source>Screen always on</source>
+        <translation>Экран всегда включён</translation>
+    </message>
+    <message>
+        <source>Gestures off</source>
+        <translation>Жесты выключены</translation>
+    </message>
+    <message>
+        <source>Gestures on</source>
+        <translation>Жесты включены</translation>
+    </message>
+    <message>
         <source>Status bar</source>
         <translation>Строка состояния</translation>
     </message>

@@ -351,6 +351,26 @@
         <translation>Dời sang trái</translation>
     </message>
     <message>
+        <source>Screen and gestures</source>
+        <translation>Màn hình và cử chỉ</translation>
+    </message>
+    <message>
+        <source>Screen off after %1 s</source>
+        <translation>Tắt màn hình sau %1 giây</translation>
+    </message>
+    <message>
+        <source>Screen always on</source>
+        <translation>Màn hình luôn bật</translation>
+    </message>
+    <message>
+        <source>Gestures off</source>
+        <translation>Tắt cử chỉ</translation>
+    </message>
+    <message>
+        <source>Gestures on</source>
+        <translation>Bật cử chỉ</translation>
+    </message>
+    <message>
         <source>Status bar</source>
         <translation>Thanh trạng thái</translation>
     </message>

@@ -351,6 +351,26 @@
         <translation>左移</translation>
     </message>
     <message>
+        <source>Screen and gestures</source>
+        <translation>屏幕与手势</translation>
+    </message>
+    <message>
+        <source>Screen off after %1 s</source>
+        <translation>%1 秒后关闭屏幕</translation>
+    </message>
+    <message>
+        <source>Screen always on</source>
+        <translation>屏幕常亮</translation>
+    </message>
+    <message>
+        <source>Gestures off</source>
+        <translation>关闭手势</translation>
+    </message>
+    <message>
+        <source>Gestures on</source>
+        <translation>开启手势</translation>
+    </message>
+    <message>
         <source>Status bar</source>
         <translation>状态栏</translation>
     </message>

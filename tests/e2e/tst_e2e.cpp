@@ -65,9 +65,12 @@ private:
     QQuickWindow* m_window = nullptr;
 };
 
-// Items are found by objectName among the window's visual children (delegates included).
+// Items are found by objectName among the window's visual children (delegates included); a
+// delegate a view has let go of but not yet deleted is out of the window and not found.
 static QQuickItem* findItem(QQuickItem* root, const QString& name)
 {
+    if (!root->window())
+        return nullptr;
     if (root->objectName() == name)
         return root;
     for (QQuickItem* child : root->childItems()) {
@@ -396,6 +399,14 @@ void TestE2e::gestures()
     shot("12-gesture");
     sim("gesture 1 2 480 360");
     QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 0);
+    // The settings page shields and releases the gestures.
+    click("tab_2");
+    click("gesturesOff");
+    QCOMPARE(m_ctrl->property("gestureState").toInt(), 0);
+    QCOMPARE(text("gestureStateText"), QStringLiteral("Gestures: none"));
+    click("gesturesOn");
+    QCOMPARE(m_ctrl->property("gestureState").toInt(), 1);
+    QCOMPARE(text("gestureStateText"), QStringLiteral("Gestures: all"));
 }
 
 void TestE2e::powerAndVoltage()

@@ -12,13 +12,16 @@ Item {
         QT_TR_NOOP("Messages")
     ]
     property int selectedButton: 0
-    property var favourites: []
 
+    // Updated in place, so that the buttons stay the same items.
+    ListModel { id: favourites }
     function refreshFavourites() {
-        var values = []
-        for (var i = 0; i < 8; ++i)
-            values.push(systemCtrl.btnumberselect(i))
-        page.favourites = values
+        for (var i = 0; i < 8; ++i) {
+            if (i < favourites.count)
+                favourites.setProperty(i, "value", systemCtrl.btnumberselect(i))
+            else
+                favourites.append({ value: systemCtrl.btnumberselect(i) })
+        }
     }
     function functionName(value) {
         return (value >= 0 && value < functions.length ? qsTr(functions[value]) : qsTr("Function %1").arg(value))
@@ -39,44 +42,53 @@ Item {
     Column {
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 14
+        spacing: 8
 
-        Text {
-            text: qsTr("Language") + systemCtrl.emptyString
-            color: "#8fc3ee"
-            font.pixelSize: 20
-        }
         Row {
-            spacing: 10
-            Repeater {
-                // The language names stay in their own language.
-                model: [["English", 0], ["中文", 1], ["Tiếng Việt", 2], ["Русский", 3]]
-                delegate: HmiButton {
-                    objectName: "language_" + modelData[1]
-                    text: modelData[0]
-                    checked: systemCtrl.iLanguage === modelData[1]
-                    onClicked: systemCtrl.changLanguage(modelData[1])
+            spacing: 40
+            Column {
+                spacing: 8
+                Text {
+                    text: qsTr("Language") + systemCtrl.emptyString
+                    color: "#8fc3ee"
+                    font.pixelSize: 20
+                }
+                Row {
+                    spacing: 10
+                    Repeater {
+                        // The language names stay in their own language.
+                        model: [["English", 0], ["中文", 1], ["Tiếng Việt", 2], ["Русский", 3]]
+                        delegate: HmiButton {
+                            objectName: "language_" + modelData[1]
+                            text: modelData[0]
+                            checked: systemCtrl.iLanguage === modelData[1]
+                            onClicked: systemCtrl.changLanguage(modelData[1])
+                        }
+                    }
                 }
             }
-        }
-        Text {
-            text: qsTr("Theme") + systemCtrl.emptyString
-            color: "#8fc3ee"
-            font.pixelSize: 20
-        }
-        Row {
-            spacing: 10
-            HmiButton {
-                objectName: "themeCurrent"
-                text: qsTr("Current") + systemCtrl.emptyString
-                checked: !hmiTheme.classic
-                onClicked: { hmiTheme.classic = false; systemCtrl.changStyle(1) }
-            }
-            HmiButton {
-                objectName: "themeClassic"
-                text: qsTr("Classic") + systemCtrl.emptyString
-                checked: hmiTheme.classic
-                onClicked: { hmiTheme.classic = true; systemCtrl.changStyle(1) }
+            Column {
+                spacing: 8
+                Text {
+                    text: qsTr("Theme") + systemCtrl.emptyString
+                    color: "#8fc3ee"
+                    font.pixelSize: 20
+                }
+                Row {
+                    spacing: 10
+                    HmiButton {
+                        objectName: "themeCurrent"
+                        text: qsTr("Current") + systemCtrl.emptyString
+                        checked: !hmiTheme.classic
+                        onClicked: { hmiTheme.classic = false; systemCtrl.changStyle(1) }
+                    }
+                    HmiButton {
+                        objectName: "themeClassic"
+                        text: qsTr("Classic") + systemCtrl.emptyString
+                        checked: hmiTheme.classic
+                        onClicked: { hmiTheme.classic = true; systemCtrl.changStyle(1) }
+                    }
+                }
             }
         }
         Text {
@@ -87,11 +99,11 @@ Item {
         Row {
             spacing: 8
             Repeater {
-                model: page.favourites
+                model: favourites
                 delegate: HmiButton {
                     objectName: "favourite_" + index
                     implicitWidth: 102
-                    text: page.functionName(modelData)
+                    text: page.functionName(value)
                     fontSize: 16
                     checked: page.selectedButton === index
                     onClicked: page.selectedButton = index
@@ -119,6 +131,39 @@ Item {
                     systemCtrl.systemCtrlFavoIconChange(page.selectedButton, page.selectedButton - 1)
                     page.selectedButton -= 1
                 }
+            }
+        }
+        Text {
+            text: qsTr("Screen and gestures") + systemCtrl.emptyString
+            color: "#8fc3ee"
+            font.pixelSize: 20
+        }
+        Row {
+            spacing: 8
+            HmiButton {
+                objectName: "screenOff30"
+                text: qsTr("Screen off after %1 s").arg(30) + systemCtrl.emptyString
+                fontSize: 16
+                onClicked: systemCtrl.setAutoScreenOffTime(true, 30)
+            }
+            HmiButton {
+                objectName: "screenOffNever"
+                text: qsTr("Screen always on") + systemCtrl.emptyString
+                fontSize: 16
+                onClicked: systemCtrl.setAutoScreenOffTime(false, 0)
+            }
+            HmiButton {
+                objectName: "gesturesOff"
+                text: qsTr("Gestures off") + systemCtrl.emptyString
+                fontSize: 16
+                checked: systemCtrl.gestureState === 0
+                onClicked: systemCtrl.setGestureShieldState(0, 0)
+            }
+            HmiButton {
+                objectName: "gesturesOn"
+                text: qsTr("Gestures on") + systemCtrl.emptyString
+                fontSize: 16
+                onClicked: systemCtrl.setGestureShieldState(0, 1)
             }
         }
         Text {
