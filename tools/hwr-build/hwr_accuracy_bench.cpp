@@ -277,6 +277,24 @@ int main(int argc, char** argv)
         md << "; zinnia not available";
     }
     md << ".\n";
+    // the targets, reached or not
+    std::vector<std::string> yes, no;
+    auto judge = [&](bool ok, const std::string& what) { (ok ? yes : no).push_back(what); };
+    judge(cs.p1() >= 99.0, fmt("Chinese top-1 (%.2f%%)", cs.p1()));
+    judge(cs.p8() >= 99.9, fmt("Chinese top-8 (%.2f%%)", cs.p8()));
+    judge(ours[order[1]].p1() >= 97.0, fmt("joined top-1 (%.2f%%)", ours[order[1]].p1()));
+    judge(ours[order[3]].p1() >= 97.0, fmt("reordered top-1 (%.2f%%)", ours[order[3]].p1()));
+    judge(ours["digits"].p1() >= 97.0, fmt("digits top-1 (%.2f%%)", ours["digits"].p1()));
+    judge(ours["letters"].p1() >= 97.0, fmt("letters top-1 (%.2f%%)", ours["letters"].p1()));
+    if (haveZinnia && theirs[order[0]].n)
+        judge(cs.pct(0.5) * 3 <= theirs[order[0]].pct(0.5), "median time against zinnia");
+    judge(image.size() <= 8u * 1024 * 1024, fmt("resource size (%.1f MB)", image.size() / 1048576.0));
+    auto join = [](const std::vector<std::string>& v) {
+        std::string r;
+        for (size_t i = 0; i < v.size(); i++) r += (i ? ", " : "") + v[i];
+        return r.empty() ? std::string("none") : r;
+    };
+    md << "\nTargets reached: " << join(yes) << ". Not reached: " << join(no) << ".\n";
     if (missing) md << "\n" << missing << " level-1 characters have no stroke data and are not in the sets.\n";
     std::string text = md.str();
     std::printf("%s", text.c_str());
