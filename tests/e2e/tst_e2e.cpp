@@ -341,6 +341,15 @@ void TestE2e::handwriting()
     shot("08-handwriting-candidates");
     pick("handwriteCandidates", "hwCandidate_", candidates.indexOf(QStringLiteral("十")));
     QTRY_COMPARE(text("inputField"), QStringLiteral("十"));
+
+    // A stroke that runs off the pad to the left and the top still reads: the pad holds its
+    // points to its edge, since the engine refuses negative coordinates.
+    click("handwriteClear");
+    stroke({w * 0.6, h * 0.5}, {-w * 0.4, -h * 0.2});
+    QSignalSpy recognised(m_ctrl, SIGNAL(handWriteAlternateListChanged()));
+    click("handwriteRecognize");
+    QTRY_COMPARE(recognised.count(), 1);
+    QVERIFY2(count("handwriteCandidates") > 0, "a stroke leaving the pad gives no candidates");
 }
 
 void TestE2e::languageSwitch()

@@ -120,16 +120,24 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
+            // A stroke that strays off the pad keeps delivering points; they are held to the
+            // pad's edge, because the engine refuses ink with negative coordinates.
+            function clamped(mouse) {
+                return Qt.point(Math.max(0, Math.min(width - 1, Math.round(mouse.x))),
+                                Math.max(0, Math.min(height - 1, Math.round(mouse.y))))
+            }
             onPressed: {
                 recognizeTimer.stop()
-                systemCtrl.addHandWritePoint(Math.round(mouse.x), Math.round(mouse.y), false)
-                pad.strokes.push([Qt.point(mouse.x, mouse.y)])
+                var p = clamped(mouse)
+                systemCtrl.addHandWritePoint(p.x, p.y, false)
+                pad.strokes.push([p])
                 pad.strokeCount = pad.strokes.length
                 ink.requestPaint()
             }
             onPositionChanged: {
-                systemCtrl.addHandWritePoint(Math.round(mouse.x), Math.round(mouse.y), true)
-                pad.strokes[pad.strokes.length - 1].push(Qt.point(mouse.x, mouse.y))
+                var p = clamped(mouse)
+                systemCtrl.addHandWritePoint(p.x, p.y, true)
+                pad.strokes[pad.strokes.length - 1].push(p)
                 ink.requestPaint()
             }
             onReleased: recognizeTimer.restart()
