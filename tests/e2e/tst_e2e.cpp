@@ -433,6 +433,17 @@ void TestE2e::powerAndVoltage()
     QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
     sim("voltage 0");
     QTRY_VERIFY(!item("vehicleBanner")->isVisible());
+
+    // The screen switched off for lack of touches comes back with a touch, display included.
+    QVERIFY(QMetaObject::invokeMethod(m_ctrl, "setScreenStatus", Q_ARG(int, 1)));
+    QTRY_COMPARE(item("powerScreen")->property("text").toString(), QStringLiteral("Screen off"));
+    QVERIFY(sim("state").contains(QStringLiteral("display=10,0,1")));
+    click("powerScreen");
+    QVERIFY(!item("powerScreen")->isVisible());
+    bool displayed = false;
+    QMetaObject::invokeMethod(m_ctrl, "getScreenDisplayStatus", Q_RETURN_ARG(bool, displayed));
+    QVERIFY(displayed);
+    QVERIFY(sim("state").contains(QStringLiteral("display=10,0,0")));
 }
 
 void TestE2e::cleanupTestCase()

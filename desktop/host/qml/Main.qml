@@ -151,8 +151,14 @@ Window {
             }
             MouseArea {
                 anchors.fill: parent
-                // A touch wakes a screen that was switched off for lack of touches.
-                onClicked: if (powerScreen.text === qsTr("Screen off") + systemCtrl.emptyString) powerScreen.text = ""
+                // A touch wakes a screen that was switched off for lack of touches, and switches
+                // the display on again.
+                onClicked: {
+                    if (powerScreen.text !== qsTr("Screen off") + systemCtrl.emptyString)
+                        return
+                    powerScreen.text = ""
+                    systemCtrl.setScreenStatus(0)
+                }
             }
         }
 
