@@ -613,6 +613,9 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     T = NULL;
     int32_t norm = normaliser(list, n, 1);
     for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist - norm);
+    /* the shortlist is read best first: codes past the HMM stage's alignment limit are
+     * then the worst ones */
+    sort_by_dist(list, n);
 
     int32_t l = hwr_fusion_weight(cls->summary.strokes + cls->summary.frames);
     if ((cls->options & 1u) && hm && n > 0 && hmm_stage(cls, hm, list, n, hd) == 0) {

@@ -11,6 +11,18 @@ static uint32_t codes[64];
 static int32_t dists[64];
 static hwr_cls_t *cls;
 
+/* Loads an image the engine then reads in place, and releases the writer's buffer. */
+static void load_image(hwrw_buf_t *buf)
+{
+    static uint8_t image[1 << 20];
+    CHECK(buf->len <= sizeof image);
+    memcpy(image, buf->data, buf->len);
+    hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, NULL);
+    CHECK_EQ(hwr_resource_load(hwr_instance(), image, (int32_t)buf->len), 1);
+    cls = hwr_classifier(hwr_instance());
+    hwrw_release(buf);
+}
+
 static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh, const int32_t *hoff, int32_t a,
                         int32_t b)
 {
@@ -26,12 +38,7 @@ static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh
         hwrw_end(&buf, s);
     }
     hwrw_end(&buf, at);
-    static uint8_t image[1 << 20];
-    memcpy(image, buf.data, buf.len); /* the engine reads the image in place */
-    hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, NULL);
-    CHECK_EQ(hwr_resource_load(hwr_instance(), image, (int32_t)buf.len), 1);
-    cls = hwr_classifier(hwr_instance());
-    hwrw_release(&buf);
+    load_image(&buf);
 }
 
 static int32_t classify(int k, int32_t want)
@@ -114,6 +121,81 @@ static void test_hmm_stage(void)
     hwr_cls_set_option(cls, 0x02001001u); /* stroke-count weighting still lets the HMM decide */
     CHECK_EQ(classify(2, 16), 2);
     CHECK_EQ(codes[0], 0x4E22);
+}
+
+/* The rescoring aligns at most 256 class sequences; the codes past that limit must be
+ * the worst of the shortlist, not whichever the main stage happened to insert first. */
+static void test_hmm_limit(void)
+{
+    int q = 0;
+    int16_t fr[HWR_HMM_MAX_FRAMES * 4];
+    int32_t F = 0;
+    for (int k = 0; k < 16 && F < 4; k++) { /* an ink of at least 4 frames */
+        q = k;
+        tm_features(&inks[k], NULL, fr, &F);
+    }
+    CHECK(F >= 4);
+    /* main model: P (first in the class table) worse than Q, which is the written ink */
+    tm_class_t g[2] = { mk(0x4E41, 0x200, (q + 1) % 16), mk(0x4E42, 0x200, q) };
+    /* HMM model: Q's HMM follows the ink; 256 classes of P share one state, which
+     * rejects an ink of 4 frames or more */
+    enum { NP = 256 };
+    static int16_t proto[(HWR_HMM_MAX_FRAMES + 1) * 4];
+    static uint16_t w[(HWR_HMM_MAX_FRAMES + 1) * 4];
+    static int32_t pc[HWR_HMM_MAX_FRAMES + 1], trans[(HWR_HMM_MAX_FRAMES + 1) * 4];
+    static uint8_t idx[HWR_HMM_MAX_FRAMES + 1];
+    static hwrw_class_t hc[NP + 1];
+    for (int32_t p = 0; p <= F; p++) {
+        for (int d = 0; d < 4; d++) {
+            proto[p * 4 + d] = p < F ? fr[p * 4 + d] : 0;
+            w[p * 4 + d] = 1;
+        }
+        idx[p] = (uint8_t)p;
+        trans[p * 4] = 2;
+        trans[p * 4 + 1] = 10;
+        trans[p * 4 + 2] = 0;
+    }
+    hwrw_hmm_t hmm[2] = { { 1, (int16_t)F, 0, 0, 0, 0 }, { 1, 1, F, F, 0, 0 } };
+    uint16_t ids[2] = { 0, 1 };
+    hc[0] = (hwrw_class_t){ 0x200, 0x4E42, 0, 1, (int16_t)F };
+    for (int i = 1; i <= NP; i++) hc[i] = (hwrw_class_t){ 0x200, 0x4E41, 1, 1, 1 };
+    hwrw_model_t m = { 0 };
+    m.version = 4;
+    m.usePool = 1;
+    m.vecSize = 4;
+    m.scrScale = 1;
+    m.numSDPdf = F + 1;
+    m.subVecDim = 4;
+    m.streamNum = 1;
+    m.proto = proto;
+    m.weight = w;
+    m.pconst = pc;
+    m.numPdf = F + 1;
+    m.pdfIndex = idx;
+    m.numTransP = F + 1;
+    m.trans = trans;
+    m.numHMM = 2;
+    m.hmm = hmm;
+    m.numID = 2;
+    m.hmmId = ids;
+    m.numLex = NP + 1;
+    m.classes = hc;
+    m.scrStdDev = 1;
+    hwrw_buf_t buf;
+    hwrw_init(&buf);
+    size_t at = hwrw_begin(&buf, "hwr");
+    size_t s = hwrw_begin(&buf, "gmm");
+    tm_gmm_record(&buf, g, 2, 0, 1);
+    hwrw_end(&buf, s);
+    hwrw_model_subsection(&buf, "hmm", &m);
+    hwrw_end(&buf, at);
+    load_image(&buf);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
+    hwr_cls_set_option(cls, 0x02000001u);
+    CHECK_EQ(classify(q, 16), 2);
+    CHECK_EQ(codes[0], 0x4E42);
+    /* Q was aligned on its own HMM; P's rejected alignment keeps it far behind */
+    CHECK(dists[1] - dists[0] > 1000000);
 }
 
 static void test_fusion(void)
@@ -258,6 +340,7 @@ int main(void)
     test_templates();
     test_prune_and_mask();
     test_hmm_stage();
+    test_hmm_limit();
     test_fusion();
     test_rules();
     test_trigger();
