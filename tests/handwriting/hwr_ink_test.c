@@ -81,6 +81,19 @@ static void test_feature_plane(void)
     hwr_plane_points(vert, 3, q);
     CHECK_EQ(q[0], 27);
     CHECK_EQ(q[3], 63);
+    /* the zone tables spread a cell over the zones that cover it */
+    static const struct { int cx, cy; uint8_t zone[4], weight[4]; } cells[] = {
+        { 0, 0, { 0 }, { 2, 0, 0, 0 } },
+        { 4, 4, { 0, 1, 7, 8 }, { 4, 1, 1, 1 } },
+        { 16, 16, { 24, 25, 31, 32 }, { 4, 1, 1, 1 } },
+        { 31, 31, { 48 }, { 2, 0, 0, 0 } },
+    };
+    for (size_t i = 0; i < sizeof cells / sizeof cells[0]; i++)
+        for (int k = 0; k < 4; k++) {
+            int at = (cells[i].cy * 32 + cells[i].cx) * 4 + k;
+            CHECK_EQ(hwr_tab_zone_weight[at], cells[i].weight[k]);
+            if (cells[i].weight[k]) CHECK_EQ(hwr_tab_zone[at], cells[i].zone[k]);
+        }
     CHECK_EQ(hwr_compress(1024), 362);
     CHECK_EQ(hwr_compress(1023), 512);
     CHECK_EQ(hwr_compress(-5), 0);
