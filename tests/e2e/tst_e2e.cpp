@@ -198,6 +198,9 @@ void TestE2e::warningScreen()
     bool flag = true;
     QMetaObject::invokeMethod(m_ctrl, "getWarningFlag", Q_RETURN_ARG(bool, flag));
     QVERIFY(!flag);
+    // Then the last source of the vehicle (the radio) is asked for and plays.
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcRadioChangeOK"));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: Radio"));
 }
 
 void TestE2e::switchSource()

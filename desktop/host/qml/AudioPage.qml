@@ -76,9 +76,11 @@ Item {
         function onStartSourceAppFinish() { page.refresh() }
         function onAllAppProcessSuccessSignals() { page.refresh() }
         function onSrcPowerOff() { page.notice("srcPowerOff") }
+        // The controller names the source to restore (the last one, after the warning or a
+        // power-on); the HMI requests it.
         function onChangeSrc(srcID, bLast) {
             page.notice("changeSrc(" + srcID + ", " + bLast + ")")
-            page.currentSource = systemCtrl.getCurrentSource()
+            page.request(srcID)
         }
         function onHkMflModPressed(keyStat) {
             if (keyStat === 1)
