@@ -41,14 +41,23 @@ static void chn_section(hwrw_buf_t *b, const char *outer)
     if (outer) hwrw_end(b, o);
 }
 
-static void full_image(hwrw_buf_t *b)
+/* An image of one "hwr" section (the layout-3 "gmm" model, and with hmm set also a
+ * layout-4 "hmm" model) and one "lms" section. */
+static void image_of(hwrw_buf_t *b, int hmm)
 {
     hwrw_init(b);
     size_t at = hwrw_begin(b, "hwr");
     gmm_sub(b);
+    if (hmm) {
+        size_t h = hwrw_begin(b, "hmm");
+        tm_hmm_record(b, classes, 4, NULL, 10);
+        hwrw_end(b, h);
+    }
     hwrw_end(b, at);
     chn_section(b, "lms");
 }
+
+static void full_image(hwrw_buf_t *b) { image_of(b, 0); }
 
 static void test_sections(void)
 {
@@ -178,7 +187,7 @@ static void test_memories(void)
 static void test_damage(void)
 {
     hwrw_buf_t b;
-    full_image(&b);
+    image_of(&b, 1); /* both layouts */
     size_t n = b.len;
     uint8_t *copy = malloc(n);
     int loadedWhole = 0;
@@ -189,10 +198,13 @@ static void test_damage(void)
         inst = hwr_instance();
         hwr_resource_load(inst, img, (int32_t)cut);
         const hwr_model_t *m = hwr_cls_model(hwr_classifier(inst), HWR_SLOT_GMM);
+        const hwr_model_t *hm = hwr_cls_model(hwr_classifier(inst), HWR_SLOT_HMM);
         if (m) {
             CHECK(m->classes + m->numLex * m->classSize <= img + cut);
             loadedWhole += cut == n;
         }
+        if (hm) CHECK(hm->classes + hm->numLex * hm->classSize <= img + cut);
+        if (cut == n) CHECK(hm != NULL);
         free(img);
     }
     CHECK_EQ(loadedWhole, 1);
