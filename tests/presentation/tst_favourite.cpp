@@ -109,8 +109,12 @@ private slots:
         QVERIFY(QDir().mkpath(work.path()));
         const QString sleepBinary = QStandardPaths::findExecutable("sleep");
         QVERIFY(!sleepBinary.isEmpty());
+        // Each player gets its own folder: the link must stay in place until its process runs.
+        int players = 0;
         auto player = [&](const QString& name) {
-            const QString link = work.filePath(name);
+            const QString folder = work.filePath(QStringLiteral("player%1").arg(++players));
+            QDir().mkpath(folder);
+            const QString link = QDir(folder).filePath(name);
             QFile::remove(link);
             QFile::link(sleepBinary, link);
             auto* process = new QProcess(this);
