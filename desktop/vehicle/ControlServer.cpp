@@ -117,13 +117,14 @@ void ControlServer::serve(Client& client)
         while ((newline = pending.find('\n')) != std::string::npos) {
             std::string line = pending.substr(0, newline);
             pending.erase(0, newline + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             std::string reply;
-            if (overlong) {
+            // A line may also pass the limit in the read that brings its end.
+            if (overlong || line.size() > MaxLine) {
                 reply = "error: line longer than " + std::to_string(MaxLine) + " bytes\n";
                 overlong = false;
             } else {
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
                 for (const std::string& out : m_sim.command(line))
                     reply += out + "\n";
             }

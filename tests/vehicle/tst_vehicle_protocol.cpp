@@ -178,12 +178,24 @@ private slots:
         QVERIFY(control.send("help").contains("gesture KIND DIR X Y  -  gesture record to GESTURE_TO_HMI_SERVICE (kind 1 single, 4 corner, 5 two fingers; dir 1 left, 2 right, 3 up, 4 down)"));
     }
 
+    void overlongLineIsRefusedAndTheLinkStays_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("many reads") << 10000 << true;
+        // The end of the line comes in the read that takes it past the limit.
+        QTest::newRow("one past the limit") << 4097 << true;
+        QTest::newRow("end in the fifth read") << 5000 << true;
+        QTest::newRow("at the limit") << 4096 << false;
+    }
     void overlongLineIsRefusedAndTheLinkStays()
     {
+        QFETCH(int, length);
+        QFETCH(bool, refused);
         Control control;
         QVERIFY(control.connected());
-        QStringList reply = control.send(QByteArray(10000, 'x'));
-        QCOMPARE(reply.last(), QString("error: line longer than 4096 bytes"));
+        QStringList reply = control.send(QByteArray(length, 'x'));
+        QCOMPARE(reply.last() == QString("error: line longer than 4096 bytes"), refused);
         QCOMPARE(control.send("clear").last(), QString("ok"));
     }
 
