@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -14,6 +15,7 @@ const double kRowOffset[3] = {0.0, 0.25, 0.75};
 
 const int kCorrectionShift = 4; // a correction weighs 1/16 of a completion
 const int kMaxTypedLetters = 64;
+const int kMaxExactKeyed = 8; // characters and words of a keyed resource ahead of the completions
 
 struct Scored {
     uint32_t index;
@@ -76,6 +78,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // No listed word is that long; a runaway text must not cost a search per letter.
     if (key.isEmpty() || key.size() > kMaxTypedLetters || !m_words)
         return candidates;
+    if (m_words->kind() == CKbWordResource::Kind::Keyed)
+        return keyedCandidates(key);
 
     // A word of exactly the typed letters outranks every other, then words that begin with the
     // letters as typed, marks included (typing "ngư" prefers "người" to "nguồn"); the rest compete
@@ -144,4 +148,52 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
                               s.exact && !s.corrected, s.corrected});
     }
     return candidates;
+}
+
+std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const
+{
+    // The most frequent words and characters keyed exactly by the typed letters, then words of two
+    // or more characters whose key begins with them, then single characters; each by frequency.
+    // A syllable keys dozens of characters, most of them rare: only the first few of them go
+    // ahead of the words, the others compete as words or characters.
+    const uint64_t exactRank = uint64_t(1) << 42;
+    const uint64_t wordRank = uint64_t(1) << 41;
+    std::vector<Scored> scored;
+    const auto range = m_words->prefixRange(key);
+    for (uint32_t i = range.first; i < range.second; ++i) {
+        const bool exact = std::strlen(m_words->key(i)) == size_t(key.size());
+        const uint64_t rank = m_words->frequency(i) + (isSingleCharacter(m_words->text(i)) ? 0 : wordRank);
+        scored.push_back({i, rank, exact, false});
+    }
+    // Entries of one key are stored by frequency, highest first, and the typed key's own entries
+    // come first in its range.
+    for (size_t i = 0; i < scored.size() && i < size_t(kMaxExactKeyed) && scored[i].exact; ++i)
+        scored[i].rank = exactRank + m_words->frequency(scored[i].index);
+    // A polyphonic character or word is keyed more than once: rank more than needed, keep the first.
+    const size_t wanted = std::min(scored.size(), size_t(kMaxCandidates) * 4);
+    std::partial_sort(scored.begin(), scored.begin() + wanted, scored.end(), [&](const Scored& a, const Scored& b) {
+        if (a.rank != b.rank)
+            return a.rank > b.rank;
+        return std::strcmp(m_words->text(a.index), m_words->text(b.index)) < 0;
+    });
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < wanted && candidates.size() < size_t(kMaxCandidates); ++i) {
+        const char* text = m_words->text(scored[i].index);
+        if (seen.insert(text).second)
+            candidates.push_back({QString::fromUtf8(text), m_words->frequency(scored[i].index), scored[i].exact, false});
+    }
+    return candidates;
+}
+
+bool CKbRecogniser::isSingleCharacter(const char* utf8)
+{
+    // One lead byte, the rest continuation bytes (10xxxxxx).
+    if (!*utf8)
+        return false;
+    for (const char* at = utf8 + 1; *at; ++at) {
+        if ((static_cast<unsigned char>(*at) & 0xc0) != 0x80)
+            return false;
+    }
+    return true;
 }

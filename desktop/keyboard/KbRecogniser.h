@@ -13,6 +13,10 @@
 // Words spelling exactly the typed key come first, then words beginning with the letters as typed
 // (accents and marks included), then the rest by frequency, a correction weighing a sixteenth of
 // a completion. Candidates are cased by the input mode.
+// A keyed resource (Chinese words keyed by their pinyin) is neither corrected nor cased: the eight
+// most frequent words and characters keyed exactly by the typed letters come first, then words of
+// two or more characters whose key begins with them, then single characters whose reading begins
+// with them, each tier by frequency.
 // Threading: const after construction; any thread may recognise.
 class CKbRecogniser
 {
@@ -37,6 +41,9 @@ public:
     static QByteArray neighbours(char letter);
 
 private:
+    std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
+    static bool isSingleCharacter(const char* utf8);
+
     std::shared_ptr<const CKbWordResource> m_words;
 };
 

@@ -8,7 +8,8 @@
 namespace {
 
 const char kMagic[4] = {'H', 'K', 'B', 'W'};
-const uint32_t kVersion = 1;
+const uint32_t kVersionSpelled = 1;
+const uint32_t kVersionKeyed = 2;
 const int kHeaderSize = 16;
 const int kEntrySize = 12;
 
@@ -25,26 +26,28 @@ uint32_t u32At(const unsigned char* at)
 
 } // namespace
 
-QByteArray CKbWordResource::build(const std::vector<Word>& words)
+QByteArray CKbWordResource::build(const std::vector<Word>& words, Kind kind)
 {
     struct Entry {
         QByteArray key;
         QByteArray text;
         uint64_t frequency;
     };
-    QHash<QByteArray, int> byText;
+    QHash<QByteArray, int> byKeyAndText;
     std::vector<Entry> entries;
     for (const Word& word : words) {
-        const QByteArray key = kbFoldKey(word.text);
-        if (key.isEmpty())
-            continue;
+        const QByteArray key = kind == Kind::Spelled ? kbFoldKey(word.text) : word.key;
         const QByteArray text = word.text.toUtf8();
-        const auto found = byText.constFind(text);
-        if (found != byText.constEnd()) {
+        if (key.isEmpty() || text.isEmpty() || text.contains('\0')
+            || std::strspn(key.constData(), "abcdefghijklmnopqrstuvwxyz") != size_t(key.size()))
+            continue;
+        const QByteArray both = key + '\0' + text;
+        const auto found = byKeyAndText.constFind(both);
+        if (found != byKeyAndText.constEnd()) {
             entries[*found].frequency += word.frequency;
             continue;
         }
-        byText.insert(text, int(entries.size()));
+        byKeyAndText.insert(both, int(entries.size()));
         entries.push_back({key, text, word.frequency});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -74,7 +77,7 @@ QByteArray CKbWordResource::build(const std::vector<Word>& words)
     }
 
     QByteArray image(kMagic, 4);
-    appendU32(image, kVersion);
+    appendU32(image, kind == Kind::Spelled ? kVersionSpelled : kVersionKeyed);
     appendU32(image, uint32_t(entries.size()));
     appendU32(image, uint32_t(pool.size()));
     return image + table + pool;
@@ -88,7 +91,8 @@ bool CKbWordResource::load(const QByteArray& image)
     const auto* header = reinterpret_cast<const unsigned char*>(image.constData());
     const uint32_t count = u32At(header + 8);
     const uint32_t poolSize = u32At(header + 12);
-    if (u32At(header + 4) != kVersion || poolSize == 0
+    const uint32_t version = u32At(header + 4);
+    if ((version != kVersionSpelled && version != kVersionKeyed) || poolSize == 0
         || uint64_t(image.size()) != kHeaderSize + uint64_t(count) * kEntrySize + poolSize)
         return false;
     const auto* entries = header + kHeaderSize;
@@ -112,6 +116,7 @@ bool CKbWordResource::load(const QByteArray& image)
     m_entries = reinterpret_cast<const unsigned char*>(m_image.constData()) + kHeaderSize;
     m_pool = m_image.constData() + kHeaderSize + size_t(count) * kEntrySize;
     m_count = count;
+    m_kind = version == kVersionKeyed ? Kind::Keyed : Kind::Spelled;
     return true;
 }
 

@@ -263,12 +263,12 @@ void TestE2e::pinyinCandidates()
     click("modePinyin");
     typeWord("zhong");
     QCOMPARE(text("inputField"), QStringLiteral("zhong"));
+    QTRY_VERIFY(count("candidateList") > 0);
     const QStringList candidates = entries("candidateList");
     QMetaObject::invokeMethod(item("inputPage"), "commitComposing");
-    if (candidates.isEmpty())
-        QSKIP("the keyboard recogniser has no word resource for the prefix pinyin_ on this machine");
-    QVERIFY2(candidates.first().contains(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]"))),
-             qPrintable(candidates.join(' ')));
+    // The syllable's most frequent character first, its words among the completions.
+    QCOMPARE(candidates.first(), QStringLiteral("中"));
+    QVERIFY2(candidates.contains(QStringLiteral("中国")), qPrintable(candidates.join(' ')));
 }
 
 void TestE2e::pinyinWordAndPrediction()
@@ -278,21 +278,10 @@ void TestE2e::pinyinWordAndPrediction()
     click("modePinyin");
     typeWord("zhongguo");
     QCOMPARE(text("inputField"), QStringLiteral("zhongguo"));
-    QString word = QStringLiteral("中国");
-    const QStringList candidates = entries("candidateList");
-    const bool chineseCandidates = !candidates.isEmpty()
-            && candidates.first().contains(QRegularExpression(QStringLiteral("[\\x{3400}-\\x{9fff}]")));
-    if (chineseCandidates) {
-        word = candidates.first();
-        pick("candidateList", "candidate_", 0);
-    } else {
-        // The desktop recogniser has no pinyin word resource: the word is committed the way a
-        // picked candidate is, and the pinyin decoder predicts from it.
-        qInfo("no pinyin candidates on this machine; committing %s as a picked candidate would", qPrintable(word));
-        QMetaObject::invokeMethod(item("inputPage"), "commitComposing");
-        click("clearFieldButton");
-        QMetaObject::invokeMethod(item("inputPage"), "commitWord", Q_ARG(QVariant, word));
-    }
+    const QString word = QStringLiteral("中国");
+    QTRY_VERIFY(count("candidateList") > 0);
+    QCOMPARE(entries("candidateList").value(0), word);
+    pick("candidateList", "candidate_", 0);
     QTRY_COMPARE(text("inputField"), word);
     QTRY_VERIFY2(count("predictionList") > 0, "the pinyin decoder predicted nothing after 中国");
     const QString prediction = entries("predictionList").value(0);

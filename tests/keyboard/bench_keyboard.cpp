@@ -1,5 +1,5 @@
-// Time of one keyboard recognition per keystroke (every prefix of typed words, on the full English
-// and Vietnamese word resources) and of one pinyin prediction (the real decoder, its system
+// Time of one keyboard recognition per keystroke (every prefix of typed words, on the full English,
+// Vietnamese and pinyin word resources) and of one pinyin prediction (the real decoder, its system
 // dictionary), as median and 99th percentile over all calls.
 #include "hci_keyboard.h"
 
@@ -25,6 +25,9 @@ const char* const kEnglish[] = {
     "temperature", "climate", "passenger", "computer", "university", "everything", "something", "a", "i"};
 const char* const kViet[] = {"nguoi", "người", "viet", "Việt", "nam", "xin", "chao", "cảm", "on", "duong",
                              "đường", "thanh", "pho", "hà", "noi", "tieng", "ban", "đi", "nhà", "truong"};
+const char* const kPinyin[] = {"zhongguo", "nihao", "women", "beijing", "shanghai", "xiexie", "dianhua", "shijian",
+                               "yinyue", "daohang", "tianqi", "pengyou", "gongsi", "qiche", "diannao", "wenti",
+                               "fazhan", "jintian", "xuexi", "gongzuo", "a", "e", "shi", "lv"};
 const char* const kHistories[] = {"你", "我", "中国", "今天", "我们", "工作", "学习", "北京", "电话", "时间",
                                   "音乐", "导航", "天气", "朋友", "公司", "上海", "汽车", "电脑", "问题", "发展"};
 
@@ -92,14 +95,16 @@ int main()
         std::fprintf(stderr, "bench_keyboard: the keyboard SDK does not start under %s\n", root.constData());
         return 1;
     }
-    Figures english{}, viet{};
+    Figures english{}, viet{}, pinyin{};
     if (!keyboardTimes("english_", kEnglish, std::size(kEnglish), 20, english)
-        || !keyboardTimes("viet_", kViet, std::size(kViet), 50, viet)) {
+        || !keyboardTimes("viet_", kViet, std::size(kViet), 50, viet)
+        || !keyboardTimes("pinyin_", kPinyin, std::size(kPinyin), 20, pinyin)) {
         std::fprintf(stderr, "bench_keyboard: recognition failed\n");
         return 1;
     }
     report("keyboard recognition per keystroke, english", english);
     report("keyboard recognition per keystroke, viet", viet);
+    report("keyboard recognition per keystroke, pinyin", pinyin);
     hci_release();
 
     const QByteArray dictionary = root + "/usr/bin/dict_pinyin.dat";

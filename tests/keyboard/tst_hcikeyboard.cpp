@@ -1,5 +1,5 @@
 // The keyboard recognition SDK on the word resources the build staged under HMI_ROOT_PREFIX:
-// start-up checks, sessions, recognition (completions, corrections, casing) and result ownership.
+// start-up checks, sessions, recognition (completions, corrections, casing; pinyin keys) and result ownership.
 #include "hci_keyboard.h"
 
 #include <QDir>
@@ -42,6 +42,8 @@ private slots:
     void sessionRefused();
     void recognise_data();
     void recognise();
+    void pinyin_data();
+    void pinyin();
     void recogniseRefused();
     void resultsFreed();
     void damagedResource_data();
@@ -301,6 +303,69 @@ void TestHciKeyboard::recognise()
     QCOMPARE(items[found].flags, flags);
 }
 
+void TestHciKeyboard::pinyin_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("expected"); // a candidate that must be listed ("": no candidates)
+    QTest::addColumn<int>("within");       // among the first this many
+    QTest::addColumn<unsigned int>("flags");
+
+    const unsigned int completion = 0, exact = KB_RESULT_FLAG_EXACT;
+    QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
+    QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << exact;
+    QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << completion;
+    QTest::newRow("word from part of a syllable") << QByteArray("zhongg") << QStringLiteral("中国") << 1 << completion;
+    QTest::newRow("polyphonic character's other reading")
+        << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
+    QTest::newRow("typed in capitals") << QByteArray("ZhongGuo") << QStringLiteral("中国") << 1 << exact;
+    QTest::newRow("unknown key") << QByteArray("zhongqx") << QString() << 0 << 0u;
+    QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
+}
+
+void TestHciKeyboard::pinyin()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, expected);
+    QFETCH(int, within);
+    QFETCH(unsigned int, flags);
+
+    const QList<Item> items = recognise("pinyin_", "inputmode=upper", typed);
+    if (expected.isEmpty()) {
+        QVERIFY2(items.isEmpty(), qPrintable(items.value(0).text));
+        return;
+    }
+    QVERIFY(!items.isEmpty() && items.size() <= 24);
+    // At most eight exact keys, then words of two or more characters, then single characters;
+    // each by weight.
+    int leadingExact = 0;
+    while (leadingExact < items.size() && (items[leadingExact].flags & KB_RESULT_FLAG_EXACT))
+        ++leadingExact;
+    QVERIFY(leadingExact <= 8);
+    auto tier = [&](int i) { return i < leadingExact ? 0 : items[i].text.size() > 1 ? 1 : 2; };
+    int found = -1;
+    QSet<QString> texts;
+    QStringList listed;
+    for (int i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        listed << item.text;
+        if (item.text == expected)
+            found = i;
+        QVERIFY2(!texts.contains(item.text), qPrintable("listed twice: " + item.text));
+        texts.insert(item.text);
+        QVERIFY2(item.text.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"))),
+                 qPrintable(item.text));
+        QVERIFY(!(item.flags & KB_RESULT_FLAG_CORRECTED));
+        if (i > 0) {
+            QVERIFY2(tier(i - 1) <= tier(i), qPrintable(item.text));
+            if (tier(i - 1) == tier(i))
+                QVERIFY2(items[i - 1].score >= item.score, qPrintable(item.text));
+        }
+    }
+    QVERIFY2(found >= 0 && found < within, qPrintable(expected + " not among the first candidates: "
+                                                      + listed.join(' ')));
+    QCOMPARE(items[found].flags, flags);
+}
+
 void TestHciKeyboard::recogniseRefused()
 {
     QCOMPARE(hci_init(kValidInit), HCI_ERR_NONE);
@@ -358,6 +423,7 @@ void TestHciKeyboard::damagedResource_data()
     QTest::newRow("wrong magic") << 1;
     QTest::newRow("offset past the pool") << 2;
     QTest::newRow("keys out of order") << 3;
+    QTest::newRow("unknown version") << 4;
 }
 
 void TestHciKeyboard::damagedResource()
@@ -370,6 +436,7 @@ void TestHciKeyboard::damagedResource()
     switch (damage) {
     case 0: image.chop(3); break;
     case 1: image[0] = 'X'; break;
+    case 4: image[4] = 3; break;
     case 2: image[16] = char(0xff); image[17] = char(0xff); image[18] = char(0xff); image[19] = char(0x7f); break;
     case 3: { // the key offsets of the first and the last entry swapped
         const int count = qFromLittleEndian<qint32>(image.constData() + 8);
