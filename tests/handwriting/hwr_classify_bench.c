@@ -8,23 +8,14 @@
 #include <string.h>
 #include <time.h>
 
+#include "bench_util.h"
+
 #include "hwr_classifier.h"
 #include "hwrwriter.h"
 #include "testmodel.h"
 
-static double now_us(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
 static uint32_t rng = 12345;
-static int32_t rnd(int32_t m)
-{
-    rng = rng * 1103515245u + 12345u;
-    return (int32_t)((rng >> 8) % (uint32_t)m);
-}
+static int32_t rnd(int32_t m) { return bench_rand(&rng, m); }
 
 static void main_model(hwrw_buf_t *b, int classes, int gsOn)
 {
@@ -165,9 +156,9 @@ static void run(int classes, int withHmm, int gs)
     int32_t dists[16];
     for (int r = 0; r < RUNS; r++) {
         tm_shape(r % 24, &ink);
-        double t0 = now_us();
+        double t0 = bench_now_us();
         hwr_cls_classify(cls, ink.pt, ink.n, 16, codes, dists);
-        t[r] = now_us() - t0;
+        t[r] = bench_now_us() - t0;
     }
     qsort(t, RUNS, sizeof t[0], cmp);
     printf("classes %5d  %-18s  median %7.0f us  p90 %7.0f us  image %7zu bytes  arena peak %6d of %d bytes\n",

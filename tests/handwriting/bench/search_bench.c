@@ -8,24 +8,15 @@
 #include <string.h>
 #include <time.h>
 
+#include "bench_util.h"
+
 #include "api_fixture.h"
 #include "hwr_work.h"
 
 enum { CLASSES = 3755, SHAPES = 64, PROTOS = 256, STREAMS = HWR_FEAT_DIM / 8 };
 
-static double now_us(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
-}
-
 static uint32_t rng = 4711;
-static int32_t rnd(int32_t m)
-{
-    rng = rng * 1103515245u + 12345u;
-    return (int32_t)((rng >> 8) % (uint32_t)m);
-}
+static int32_t rnd(int32_t m) { return bench_rand(&rng, m); }
 
 static tm_ink_t shapes[SHAPES];
 static uint8_t *image;
@@ -134,9 +125,9 @@ int main(void)
         int k = r % SHAPES;
         pad.n = 0;
         fx_place(&pad, &shapes[k], 100, 100, 1, 1);
-        double t0 = now_us();
+        double t0 = bench_now_us();
         int n = iHCR_Recognize(pad.pt, pad.n, out, 8);
-        t[r] = now_us() - t0;
+        t[r] = bench_now_us() - t0;
         ok += n >= 1 && out[0] == 0x4E00 + k;
     }
     report("one character, end to end", t, RUNS, ok, pool->high);
@@ -146,9 +137,9 @@ int main(void)
         int first = (r * 5) % (SHAPES - 5);
         pad.n = 0;
         for (int i = 0; i < 5; i++) fx_place(&pad, &shapes[first + i], 100 + 400 * i, 100, 1, 1);
-        double t0 = now_us();
+        double t0 = bench_now_us();
         int n = iHCR_Recognize(pad.pt, pad.n, out, 256);
-        t[r] = now_us() - t0;
+        t[r] = bench_now_us() - t0;
         int right = n >= 5;
         for (int i = 0; i < 5 && right; i++) right = out[i] == 0x4E00 + first + i;
         ok += right && (n == 5 || out[5] == 0);
@@ -177,9 +168,9 @@ int main(void)
     }
     for (int r = 0; r < RUNS; r++) {
         unsigned short ctx[1] = { (unsigned short)(0x4E00 + r % SHAPES) };
-        double t0 = now_us();
+        double t0 = bench_now_us();
         iHCR_Predict(ctx, 1, out, 8);
-        t[r] = now_us() - t0;
+        t[r] = bench_now_us() - t0;
     }
     report("prediction of 8 after one char", t, RUNS, RUNS, pool->high);
     iHCR_Exit();
