@@ -64,6 +64,7 @@ T = {
     'Swipe right': ('向右滑动', 'Vuốt sang phải', 'Смахивание вправо'),
     'Swipe up': ('向上滑动', 'Vuốt lên', 'Смахивание вверх'),
     'Swipe down': ('向下滑动', 'Vuốt xuống', 'Смахивание вниз'),
+    'Screenshot requested': ('已请求截图', 'Đã yêu cầu chụp màn hình', 'Запрошен снимок экрана'),
     'Two fingers up': ('双指上滑', 'Hai ngón vuốt lên', 'Двумя пальцами вверх'),
     'Two fingers down': ('双指下滑', 'Hai ngón vuốt xuống', 'Двумя пальцами вниз'),
     'Turned clockwise': ('顺时针旋转', 'Xoay theo chiều kim đồng hồ', 'Поворот по часовой стрелке'),

@@ -260,6 +260,10 @@
         <translation>Двумя пальцами вниз</translation>
     </message>
     <message>
+        <source>Screenshot requested</source>
+        <translation>Запрошен снимок экрана</translation>
+    </message>
+    <message>
         <source>Turned clockwise</source>
         <translation>Поворот по часовой стрелке</translation>
     </message>

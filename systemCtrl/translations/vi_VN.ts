@@ -260,6 +260,10 @@
         <translation>Hai ngón vuốt xuống</translation>
     </message>
     <message>
+        <source>Screenshot requested</source>
+        <translation>Đã yêu cầu chụp màn hình</translation>
+    </message>
+    <message>
         <source>Turned clockwise</source>
         <translation>Xoay theo chiều kim đồng hồ</translation>
     </message>

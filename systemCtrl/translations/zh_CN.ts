@@ -260,6 +260,10 @@
         <translation>双指下滑</translation>
     </message>
     <message>
+        <source>Screenshot requested</source>
+        <translation>已请求截图</translation>
+    </message>
+    <message>
         <source>Turned clockwise</source>
         <translation>顺时针旋转</translation>
     </message>

@@ -289,6 +289,11 @@ void TestE2e::pinyinWordAndPrediction()
     shot("05-pinyin");
     pick("predictionList", "prediction_", 0);
     QTRY_COMPARE(text("inputField"), word + prediction);
+    // Delete takes the predictions of the word it shortens away with it.
+    QTRY_VERIFY(item("predictionList")->isVisible());
+    click("key_backspace");
+    QTRY_COMPARE(text("inputField"), (word + prediction).chopped(1));
+    QVERIFY(!item("predictionList")->isVisible());
 }
 
 void TestE2e::vietnameseTelex()
@@ -324,6 +329,13 @@ void TestE2e::handwriting()
     stroke({w * 0.2, h * 0.5}, {w * 0.8, h * 0.5});
     stroke({w * 0.5, h * 0.15}, {w * 0.5, h * 0.85});
     shot("07-handwriting-ink");
+    // A stroke up the pad reads as a swipe up to the gesture service: no toast, no page turn.
+    QTRY_COMPARE(item("hmiScreen")->property("toast").toString(), QString());
+    QSignalSpy swiped(m_ctrl, SIGNAL(singleFingerGestureSignals_Up(double, double)));
+    sim("gesture 1 3 480 360");
+    QVERIFY(swiped.wait(5000));
+    QCOMPARE(item("hmiScreen")->property("toast").toString(), QString());
+    QCOMPARE(item("hmiScreen")->property("page").toInt(), 1);
     if (!QFile::exists(QStringLiteral("../lib/quorvex/Quorvex.dat")))
         QSKIP("the handwriting resource ../lib/quorvex/Quorvex.dat is not built on this machine");
     click("handwriteRecognize");
@@ -334,9 +346,14 @@ void TestE2e::handwriting()
     pick("handwriteCandidates", "hwCandidate_", candidates.indexOf(QStringLiteral("十")));
     QTRY_COMPARE(text("inputField"), QStringLiteral("十"));
 
+    // Rewrite takes the rows of the character before away, so nothing stale can be picked.
+    QVERIFY(count("handwriteCandidates") > 0);
+    click("handwriteClear");
+    QTRY_COMPARE(count("handwriteCandidates"), 0);
+    QCOMPARE(count("handwritePredictions"), 0);
+
     // A stroke that runs off the pad to the left and the top still reads: the pad holds its
     // points to its edge, since the engine refuses negative coordinates.
-    click("handwriteClear");
     stroke({w * 0.6, h * 0.5}, {-w * 0.4, -h * 0.2});
     QSignalSpy recognised(m_ctrl, SIGNAL(handWriteAlternateListChanged()));
     click("handwriteRecognize");
@@ -400,6 +417,9 @@ void TestE2e::gestures()
     shot("12-gesture");
     sim("gesture 1 2 480 360");
     QTRY_COMPARE(item("hmiScreen")->property("page").toInt(), 0);
+    // Both corners touched at once ask for a screenshot.
+    sim("gesture 4 0 10 10");
+    QTRY_COMPARE(item("hmiScreen")->property("toast").toString(), QStringLiteral("Screenshot requested"));
     // The settings page shields and releases the gestures.
     click("tab_2");
     click("gesturesOff");

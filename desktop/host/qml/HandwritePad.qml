@@ -10,6 +10,9 @@ Item {
 
     property var strokes: []
     property int strokeCount: 0
+    // Rewrite empties both rows; a recognition fills the candidates, a pick the predictions.
+    property bool candidatesShown: true
+    property bool predictionsShown: true
 
     function clearInk() {
         systemCtrl.clearHandWritePoint()
@@ -20,11 +23,19 @@ Item {
     function pick(character) {
         systemCtrl.setSelectedHandWriteHanzi(character, "")
         clearInk()
+        pad.predictionsShown = true
         pad.committed(character)
     }
     function recognize() {
         recognizeTimer.stop()
         systemCtrl.handWriteRecognize()
+        pad.candidatesShown = true
+    }
+    function rewrite() {
+        recognizeTimer.stop()
+        clearInk()
+        pad.candidatesShown = false
+        pad.predictionsShown = false
     }
 
     Component.onCompleted: systemCtrl.handWriteInit(0, surface.width, 0, surface.height)
@@ -44,7 +55,7 @@ Item {
         height: 48
         orientation: ListView.Horizontal
         spacing: 8
-        model: systemCtrl.handWriteAlternateList
+        model: pad.candidatesShown ? systemCtrl.handWriteAlternateList : null
         delegate: HmiButton {
             objectName: "hwCandidate_" + index
             implicitWidth: 60
@@ -62,7 +73,7 @@ Item {
         height: 44
         orientation: ListView.Horizontal
         spacing: 8
-        model: systemCtrl.handWritePredictList
+        model: pad.predictionsShown ? systemCtrl.handWritePredictList : null
         header: Text {
             width: implicitWidth + 12
             height: 44
@@ -151,7 +162,7 @@ Item {
         HmiButton {
             objectName: "handwriteClear"
             text: qsTr("Rewrite") + systemCtrl.emptyString
-            onClicked: pad.clearInk()
+            onClicked: pad.rewrite()
         }
         HmiButton {
             objectName: "handwriteRecognize"

@@ -36,6 +36,7 @@ Item {
         systemCtrl.setHanZiListModel(word, prefixes[mode], 0)
     }
     function backspace() {
+        page.predicting = false
         if (page.composing.length > 1) {
             page.composing = page.composing.substring(0, page.composing.length - 1)
             systemCtrl.setHanZiListModel(page.composing, prefixes[mode], 0)

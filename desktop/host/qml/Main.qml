@@ -36,6 +36,9 @@ Window {
             toastTimer.restart()
         }
         function goPage(delta) { screen.page = (screen.page + delta + 3) % 3 }
+        // An upward or downward stroke on the open handwriting pad also reads as a swipe to the
+        // gesture service; its toast would cover the ink.
+        readonly property bool writing: screen.page === 1 && inputPage.handwriting
 
         Image {
             anchors.fill: parent
@@ -266,10 +269,17 @@ Window {
                 screen.goPage(-1)
                 screen.showToast(qsTr("Swipe right") + systemCtrl.emptyString)
             }
-            function onSingleFingerGestureSignals_Up(x, y) { screen.showToast(qsTr("Swipe up") + systemCtrl.emptyString) }
-            function onSingleFingerGestureSignals_Down(x, y) { screen.showToast(qsTr("Swipe down") + systemCtrl.emptyString) }
+            function onSingleFingerGestureSignals_Up(x, y) {
+                if (!screen.writing)
+                    screen.showToast(qsTr("Swipe up") + systemCtrl.emptyString)
+            }
+            function onSingleFingerGestureSignals_Down(x, y) {
+                if (!screen.writing)
+                    screen.showToast(qsTr("Swipe down") + systemCtrl.emptyString)
+            }
             function onDoubleFingerGestureSignals_Up() { screen.showToast(qsTr("Two fingers up") + systemCtrl.emptyString) }
             function onDoubleFingerGestureSignals_Down() { screen.showToast(qsTr("Two fingers down") + systemCtrl.emptyString) }
+            function onReqScreenShot() { screen.showToast(qsTr("Screenshot requested") + systemCtrl.emptyString) }
             function onTwoFingerDirection(direction) {
                 screen.showToast((direction === 1 ? qsTr("Turned clockwise") : qsTr("Turned counter-clockwise"))
                                  + systemCtrl.emptyString)
