@@ -168,10 +168,8 @@ void CSystemCtrl::writeTouchLock(const char* text)
     const QString path = overridePath.isEmpty() ? QString::fromLatin1(kTouchLockAttribute)
                                                 : QString::fromLocal8Bit(overridePath);
     QFile attribute(path);
-    if (!attribute.open(QIODevice::WriteOnly) || attribute.write(text) < 0) {
+    if (!attribute.open(QIODevice::WriteOnly) || attribute.write(text) < 0)
         SYS_LOG(LOG_ERROR, "touch lock attribute %s not writable\n", qPrintable(path));
-        return;
-    }
 }
 
 void CSystemCtrl::reqLockTouch()
