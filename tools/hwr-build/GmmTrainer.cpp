@@ -101,6 +101,126 @@ void kmeans(const float* pts, size_t n, int d, int k, int iters, uint64_t seed, 
 
 } // namespace
 
+// Discriminative refinement (generalised learning vector quantisation): each sample pulls
+// the nearest component of its own class towards it and pushes the nearest component of
+// another class away, weighted by how close the two are. k-means places components where
+// the samples are; this moves them to where the classes meet, which is what the nearest-
+// component decision of the engine needs. Rivals come from the class's nearest classes.
+// Updates are collected per thread over a batch and applied together, so that the result
+// does not depend on thread timing.
+void CGmmTrainer::refine(const std::vector<float>& y, const std::vector<int32_t>& label, int classes,
+                         std::vector<float>& comp, std::ostringstream& L) const
+{
+    const int K = m_cfg.outDim, T = std::max(1, m_cfg.threads);
+    const size_t N = label.size(), P = comp.size() / (size_t)K;
+    std::vector<int> first(classes + 1, 0);
+    for (int c = 0; c < classes; c++) first[c + 1] = m_groupPos[c];
+    // class centres (mean of the components) and each class's nearest rivals
+    std::vector<float> centre((size_t)classes * K, 0.f);
+    for (int c = 0; c < classes; c++) {
+        int n = first[c + 1] - first[c];
+        for (int p = first[c]; p < first[c + 1]; p++)
+            for (int k = 0; k < K; k++) centre[(size_t)c * K + k] += comp[(size_t)p * K + k] / (float)std::max(1, n);
+    }
+    const int R = std::min(m_cfg.refineRivals, classes - 1);
+    std::vector<int> rivals((size_t)classes * (size_t)std::max(R, 0));
+    parallelFor(T, (size_t)classes, [&](size_t c, int) {
+        std::vector<std::pair<float, int>> d;
+        d.reserve((size_t)classes);
+        for (int o = 0; o < classes; o++) {
+            if (o == (int)c) continue;
+            float s = 0;
+            for (int k = 0; k < K; k++) {
+                float t = centre[c * K + k] - centre[(size_t)o * K + k];
+                s += t * t;
+            }
+            d.push_back({ s, o });
+        }
+        std::partial_sort(d.begin(), d.begin() + R, d.end());
+        for (int r = 0; r < R; r++) rivals[c * (size_t)R + (size_t)r] = d[(size_t)r].second;
+    });
+    auto nearest = [&](const float* x, int c, float& best) {
+        int bp = -1;
+        best = 1e30f;
+        for (int p = first[c]; p < first[c + 1]; p++) {
+            const float* m = &comp[(size_t)p * K];
+            float s = 0;
+            for (int k = 0; k < K; k++) {
+                float t = x[k] - m[k];
+                s += t * t;
+            }
+            if (s < best) {
+                best = s;
+                bp = p;
+            }
+        }
+        return bp;
+    };
+    // a fixed shuffled order of the samples, the same on every run
+    std::vector<size_t> order(N);
+    for (size_t i = 0; i < N; i++) order[i] = i;
+    std::mt19937_64 rng(m_cfg.seed * 977 + 5);
+    std::shuffle(order.begin(), order.end(), rng);
+    const size_t batch = std::max<size_t>(1, N / 40);
+    std::vector<std::vector<float>> delta(T, std::vector<float>(P * (size_t)K, 0.f));
+    std::vector<std::vector<uint8_t>> touched(T, std::vector<uint8_t>(P, 0));
+    const float xi = m_cfg.refineSharpness;
+    for (int e = 0; e < m_cfg.refineEpochs; e++) {
+        float alpha = m_cfg.refineRate * (1.0f - (float)e / (float)m_cfg.refineEpochs);
+        size_t wrongBefore = 0;
+        for (size_t b0 = 0; b0 < N; b0 += batch) {
+            size_t b1 = std::min(N, b0 + batch);
+            std::vector<size_t> wrong(T, 0);
+            parallelFor(T, (size_t)T, [&](size_t t, int) {
+                auto& D = delta[t];
+                for (size_t j = b0 + t; j < b1; j += (size_t)T) {
+                    size_t i = order[j];
+                    int c = label[i];
+                    const float* x = &y[i * (size_t)K];
+                    float d1, d2 = 1e30f, dr;
+                    int p1 = nearest(x, c, d1), p2 = -1;
+                    for (int r = 0; r < R; r++) {
+                        int q = nearest(x, rivals[(size_t)c * (size_t)R + (size_t)r], dr);
+                        if (q >= 0 && dr < d2) {
+                            d2 = dr;
+                            p2 = q;
+                        }
+                    }
+                    if (p1 < 0 || p2 < 0 || d1 + d2 <= 0) continue;
+                    wrong[t] += d2 < d1;
+                    float mu = (d1 - d2) / (d1 + d2);
+                    if (mu < -0.5f) continue; // far on the right side: nothing to learn
+                    float sg = 1.0f / (1.0f + std::exp(-xi * mu));
+                    float f = xi * sg * (1.0f - sg);
+                    float g1 = alpha * f * 2.0f * d2 / (d1 + d2), g2 = alpha * f * 2.0f * d1 / (d1 + d2);
+                    float* m1 = &D[(size_t)p1 * K];
+                    float* m2 = &D[(size_t)p2 * K];
+                    const float* c1 = &comp[(size_t)p1 * K];
+                    const float* c2 = &comp[(size_t)p2 * K];
+                    for (int k = 0; k < K; k++) {
+                        m1[k] += g1 * (x[k] - c1[k]);
+                        m2[k] -= g2 * (x[k] - c2[k]);
+                    }
+                    touched[t][(size_t)p1] = touched[t][(size_t)p2] = 1;
+                }
+            });
+            for (int t = 0; t < T; t++) {
+                wrongBefore += wrong[(size_t)t];
+                for (size_t p = 0; p < P; p++) {
+                    if (!touched[t][p]) continue;
+                    touched[t][p] = 0;
+                    for (int k = 0; k < K; k++) {
+                        comp[p * K + k] += delta[t][p * K + k];
+                        delta[t][p * K + k] = 0;
+                    }
+                }
+            }
+        }
+        L << "gmm: refinement pass " << e + 1 << ": " << wrongBefore << " of " << N
+          << " training samples nearer to another class\n";
+    }
+}
+
 bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
 {
     std::ostringstream L;
@@ -232,6 +352,7 @@ bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
     }
     m_numPdf = (int)(comp.size() / K);
     if (m_numPdf > 65535) return false;
+    if (m_cfg.refineEpochs > 0) refine(y, set.label, classes, comp, L);
     // sub-vector prototypes: 256 codewords per stream
     const int sv = m_cfg.subVecDim;
     m_streams = K / sv;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct GmmConfig {
     float sigma = 12.0f;    // within-class spread in output units
     int threads = 2;
     uint64_t seed = 1;
+    int refineEpochs = 0;        // discriminative passes over the training set
+    float refineRate = 0.05f;
+    float refineSharpness = 8.0f; // how narrow the window around the class boundary is
+    int refineRivals = 24;        // nearest classes searched for the rival component
 };
 
 class CGmmTrainer
@@ -42,6 +47,9 @@ public:
                int32_t scrStdDev) const;
 
 private:
+    void refine(const std::vector<float>& y, const std::vector<int32_t>& label, int classes,
+                std::vector<float>& comp, std::ostringstream& L) const;
+
     GmmConfig m_cfg;
     int m_streams = 0;
     std::vector<int16_t> m_matrix; // outDim * 392

@@ -177,6 +177,11 @@ std::vector<hwr_inkpt_t> CInkSynth::toPoints(const Ink& ink)
     float k = pad / size;
     float ox = 20 + u01() * 100, oy = 20 + u01() * 100;
     float spacing = 2 + u01() * 10; // writing speed
+    // a pad reports about 100 points a second: no character takes more than 600 of them
+    // (dense ink would otherwise be cut off at the engine's point store)
+    float total = 0;
+    for (const auto& s : ink.strokes) total += length(s) * k;
+    spacing = std::max(spacing, total / 600);
     std::vector<hwr_inkpt_t> out;
     for (const auto& s : ink.strokes) {
         if (s.empty()) continue;

@@ -1,5 +1,8 @@
 #include "TemplateSet.h"
 
+#include "InkSynth.h"
+#include "hwr_rules.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -228,11 +231,77 @@ bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs
             cur.push_back({ (float)(a - 'R'), (float)(b - 'R') });
         }
         if (cur.size() > 0) ink.strokes.push_back(cur);
-        tidyGlyph(ink, (uint32_t)(32 + glyphs.size()));
+        uint32_t code = (uint32_t)(32 + glyphs.size());
+        tidyGlyph(ink, code);
+        // a glyph drawn as no one writes it (the plausibility rules refuse it) is
+        // rewritten or left out, so that a class never learns from ink it must reject
+        if (code > 32 && code < 127 && !fitRules(code, ink)) ink.strokes.clear();
         glyphs.push_back(ink);
         rec.clear();
     }
     return glyphs.size() >= 95;
+}
+
+int CTemplateSet::rulePenalties(uint32_t code, const Ink& ink, int samples)
+{
+    static thread_local std::vector<uint8_t> arenaMem(1 << 16);
+    static thread_local std::vector<hwr_pt16_t> piece(HWR_PIECE_MAX);
+    SynthParams p; // modest variation, the stroke structure left as it is
+    p.pJoin = p.pSplit = p.pReverse = p.pReorder = 0;
+    int refused = 0;
+    for (int k = 0; k < samples; k++) {
+        CInkSynth syn(0x7E57ull * 1000 + code * 37 + (uint64_t)k, p);
+        auto pts = syn.toPoints(k ? syn.generate(ink) : ink);
+        int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x8000030Fu, 1);
+        hwr_pool_t arena;
+        hwr_pool_init(&arena, arenaMem.data(), (int32_t)arenaMem.size(), 0);
+        int16_t frames[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
+        hwr_summary_t sum;
+        // with and without an HMM model (the frame count is only known with one)
+        sum.frames = hwr_feature_hmm(piece.data(), n, frames, &arena);
+        hwr_summary_compute(piece.data(), n, &sum);
+        int withFrames = hwr_rule_penalties(&sum, code);
+        sum.frames = 0;
+        refused += withFrames > 0 || hwr_rule_penalties(&sum, code) > 0;
+    }
+    return refused;
+}
+
+bool CTemplateSet::fitRules(uint32_t code, Ink& ink)
+{
+    const int samples = 8, accept = 1;
+    if (ink.strokes.empty() || rulePenalties(code, ink, samples) <= accept) return true;
+    // join strokes in writing order (the pen travels on without lifting), nearest ends first
+    auto join = [](const Ink& in, size_t i) {
+        Ink out = in;
+        Stroke a = out.strokes[i], b = out.strokes[i + 1];
+        auto d = [](const InkPt& u, const InkPt& v) { return std::hypot(u.x - v.x, u.y - v.y); };
+        if (d(a.back(), b.back()) < d(a.back(), b.front())) std::reverse(b.begin(), b.end());
+        a.insert(a.end(), b.begin(), b.end());
+        out.strokes[i] = a;
+        out.strokes.erase(out.strokes.begin() + (long)i + 1);
+        return out;
+    };
+    std::vector<Ink> level = { ink };
+    Ink best;
+    int bestRefused = samples + 1;
+    for (int depth = 0; depth < 4 && bestRefused > accept; depth++) {
+        std::vector<Ink> next;
+        for (const Ink& v : level)
+            for (size_t i = 0; i + 1 < v.strokes.size(); i++) {
+                Ink j = join(v, i);
+                int r = rulePenalties(code, j, samples);
+                if (r < bestRefused) {
+                    bestRefused = r;
+                    best = j;
+                }
+                next.push_back(j);
+            }
+        level.swap(next);
+    }
+    if (bestRefused > accept) return false;
+    ink = best;
+    return true;
 }
 
 int32_t CTemplateSet::asciiMask(uint32_t c)

@@ -18,4 +18,10 @@ public:
     // Reads a Hershey .jhf font: glyphs of ASCII 32..126 in order.
     static bool loadHershey(const std::string& path, std::vector<Ink>& glyphs);
     static int32_t asciiMask(uint32_t c);
+    // Of `samples` lightly varied renderings of a glyph, how many the engine's
+    // plausibility rules refuse as `code`.
+    static int rulePenalties(uint32_t code, const Ink& ink, int samples);
+    // Rewrites a glyph the rules refuse into a stroke structure they accept (strokes
+    // joined in writing order); false when none is found.
+    static bool fitRules(uint32_t code, Ink& ink);
 };

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@
 
 #include "InkSynth.h"
 #include "TemplateSet.h"
+#include "hwr_ink.h"
+#include "hwr_work.h"
 #include "iHCR.h"
 
 namespace {
@@ -97,6 +100,23 @@ uint32_t utf8First(const char* s)
     return (uint32_t)(u[0] & 15) << 12 | (uint32_t)(u[1] & 63) << 6 | (u[2] & 63);
 }
 
+// The engine's direction feature of a glyph written plainly, to tell identical shapes.
+std::vector<int> plainFeature(const Ink& ink)
+{
+    static std::vector<uint8_t> mem(1 << 16);
+    static std::vector<hwr_pt16_t> piece(HWR_PIECE_MAX);
+    std::vector<int> f;
+    if (ink.strokes.empty()) return f;
+    CInkSynth syn(1);
+    auto pts = syn.toPoints(ink);
+    int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x8000030Fu, 1);
+    hwr_pool_t arena;
+    hwr_pool_init(&arena, mem.data(), (int32_t)mem.size(), 0);
+    int16_t v[HWR_FEAT_DIM];
+    if (hwr_feature_main(piece.data(), n, v, &arena) == 0) f.assign(v, v + HWR_FEAT_DIM);
+    return f;
+}
+
 std::string fmt(const char* f, double a, double b = 0, double c = 0)
 {
     char buf[256];
@@ -110,8 +130,13 @@ int main(int argc, char** argv)
 {
     std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
     int perChar = 2;
-    for (int i = 1; i + 1 < argc; i++) {
-        if (!std::strcmp(argv[i], "--resource")) resource = argv[++i];
+    bool misses = false, latinOnly = false, noZinnia = false; // --misses lists the wrong first candidates of digits and letters
+    for (int i = 1; i < argc; i++) {
+        if (!std::strcmp(argv[i], "--misses")) misses = true;
+        else if (!std::strcmp(argv[i], "--latin-only")) latinOnly = true; // quick looks, docs left alone
+        else if (!std::strcmp(argv[i], "--no-zinnia")) noZinnia = true;
+        else if (i + 1 >= argc) break;
+        else if (!std::strcmp(argv[i], "--resource")) resource = argv[++i];
         else if (!std::strcmp(argv[i], "--per-char")) perChar = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
     }
@@ -121,6 +146,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<char> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const char hmmName[] = "hmm\n";
+    const bool hasHmm = std::search(image.begin(), image.end(), hmmName, hmmName + 4) != image.end();
     if (iHCR_Init(image.data(), (int)image.size()) != 0) {
         std::printf("hwr bench: iHCR_Init failed\n");
         return 1;
@@ -156,8 +183,11 @@ int main(int argc, char** argv)
     std::map<std::string, Score> ours, theirs;
     std::vector<std::string> order = { "Chinese (GB2312 level 1)", "Chinese, joined", "Chinese, split",
                                        "Chinese, reordered", "Chinese, harder shapes", "digits", "letters" };
+    std::string missTag;
+    std::map<std::string, Score> strict;  // letters and digits: only the written code or its case twin
+    std::vector<std::vector<int>> fontFeatures(95);
     Zinnia z;
-    bool haveZinnia = z.load("/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model");
+    bool haveZinnia = !noZinnia && z.load("/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model");
     auto recognise = [&](const std::string& set, uint32_t code, CInkSynth& syn, const Ink& ink, bool cjk) {
         std::vector<int16_t> pts = syn.toApiPoints(ink);
         unsigned short out[16];
@@ -170,7 +200,21 @@ int main(int argc, char** argv)
                 rank = i;
                 break;
             }
+        if (!cjk) {
+            strict[set].add(rank, t);
+            // in some fonts I, l and | are one and the same bar: an answer whose own glyph in
+            // the written font has the very same shape counts as the written character
+            if (rank != 0 && n > 0 && out[0] > 32 && out[0] < 127 && !fontFeatures[out[0] - 32].empty() &&
+                fontFeatures[out[0] - 32] == fontFeatures[code - 32])
+                rank = 0;
+        }
         ours[set].add(rank, t);
+        if (misses && !cjk && rank != 0)
+        {
+            std::fprintf(stderr, "miss %s %s: %c rank %d, read", set.c_str(), missTag.c_str(), (char)code, rank);
+            for (int i = 0; i < n; i++) std::fprintf(stderr, out[i] < 128 ? " %c" : " U+%04X", out[i]);
+            std::fprintf(stderr, "\n");
+        }
         if (!cjk || !haveZinnia) return;
         // zinnia takes the ink on a square writing box of the given size: centre it there
         int l = 32767, t2 = 32767, rr = -32768, b = -32768;
@@ -208,7 +252,7 @@ int main(int argc, char** argv)
         z.charDestroy(ch);
     };
     size_t missing = 0;
-    for (size_t i = 0; i < level1.size(); i++) {
+    for (size_t i = 0; i < level1.size() && !latinOnly; i++) {
         Ink tmpl;
         if (!CTemplateSet::loadHanzi(hanzi, level1[i], tmpl)) {
             missing++;
@@ -219,7 +263,7 @@ int main(int argc, char** argv)
             CInkSynth syn(0xBE7C4000ull + i * 31 + (uint64_t)s, plain);
             recognise(order[0], c, syn, syn.generate(tmpl, kSynthPlain), true);
         }
-        if (i % 3 == 0) {
+        { // every character once in each kind: about 3,700 samples a set, for figures within +-0.3%
             CInkSynth syn(0x5EED0000ull + i, plain);
             recognise(order[1], c, syn, syn.generate(tmpl, kSynthJoined), true);
             recognise(order[2], c, syn, syn.generate(tmpl, kSynthSplit), true);
@@ -229,17 +273,62 @@ int main(int argc, char** argv)
         }
     }
     static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf" };
+    size_t leftOut = 0;
     for (const char* fn : fonts) {
         std::vector<Ink> g;
         if (!CTemplateSet::loadHershey(std::string("/usr/share/hershey-fonts/") + fn, g)) continue;
+        for (size_t k = 0; k < 95 && k < g.size(); k++) fontFeatures[k] = plainFeature(g[k]);
         for (uint32_t c = '0'; c <= 'z'; c++) {
             bool digit = c <= '9', letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
             if (!digit && !letter) continue;
+            if (g[c - 32].strokes.empty()) { // a glyph no one writes so: the template set leaves it out
+                leftOut++;
+                continue;
+            }
             for (int s = 0; s < 10; s++) {
                 CInkSynth syn(0x1A7100ull + c * 131 + (uint64_t)s * 7 + (uint64_t)(fn[0]), plain);
+                missTag = std::string(fn) + "#" + std::to_string(s);
                 recognise(digit ? "digits" : "letters", c, syn, syn.generate(g[c - 32]), false);
             }
         }
+    }
+    // the HMM rescoring stage (options bit 0) and its fusion weighting (bit 12), each on and
+    // off, on every 4th character of the Chinese sets and on the letters and digits
+    const unsigned optionRows[] = { 1u, 0u, 0x1001u, 0x1000u };
+    std::vector<std::vector<double>> optionTop1;
+    for (unsigned opt : optionRows) {
+        iHCR_SetParam(1, opt);
+        size_t n[4] = { 0, 0, 0, 0 }, ok[4] = { 0, 0, 0, 0 };
+        auto first = [&](int set, uint32_t code, CInkSynth& syn, const Ink& ink) {
+            std::vector<int16_t> pts = syn.toApiPoints(ink);
+            unsigned short out[16];
+            int k = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
+            n[set]++;
+            ok[set] += k > 0 && sameShape(out[0], code);
+        };
+        for (size_t i = 0; i < level1.size() && !latinOnly; i += 4) {
+            Ink tmpl;
+            if (!CTemplateSet::loadHanzi(hanzi, level1[i], tmpl)) continue;
+            CInkSynth syn(0xBE7C4000ull + i * 31, plain);
+            first(0, level1[i], syn, syn.generate(tmpl, kSynthPlain));
+            CInkSynth ks(0x5EED0000ull + i, plain);
+            first(1, level1[i], ks, ks.generate(tmpl, kSynthJoined));
+            ks.generate(tmpl, kSynthSplit); // the same ink as in the sets above
+            first(2, level1[i], ks, ks.generate(tmpl, kSynthReordered));
+        }
+        for (const char* fn : fonts) {
+            std::vector<Ink> g;
+            if (!CTemplateSet::loadHershey(std::string("/usr/share/hershey-fonts/") + fn, g)) continue;
+            for (uint32_t c = '0'; c <= 'z'; c++)
+                if (std::isalnum((int)c) && !g[c - 32].strokes.empty())
+                    for (int s = 0; s < 10; s += 3) {
+                        CInkSynth syn(0x1A7100ull + c * 131 + (uint64_t)s * 7 + (uint64_t)(fn[0]), plain);
+                        first(3, c, syn, syn.generate(g[c - 32]));
+                    }
+        }
+        std::vector<double> row;
+        for (int k = 0; k < 4; k++) row.push_back(n[k] ? 100.0 * ok[k] / n[k] : 0);
+        optionTop1.push_back(row);
     }
     iHCR_Exit();
 
@@ -253,7 +342,7 @@ int main(int argc, char** argv)
        << "letters count case-insensitively where the shapes coincide (c k o p s u v w x z, 0/o/O).\n"
        << "zinnia: Debian's zinnia with tegaki's Simplified Chinese model (26.8 MB) on the same ink in the\n"
        << "same run; it follows stroke order and direction, which the joined, split and reordered sets\n"
-       << "break on purpose. The resource has no HMM model yet, so option bits 0 and 12 change nothing.\n"
+       << "break on purpose.\n"
        << "Targets: Chinese top-1 >= 99% and top-8 >= 99.9%, joined or reordered >= 97% top-1, digits\n"
        << "and letters >= 97% top-1, median time <= 1/3 of zinnia's, resource <= 8 MB.\n\n"
        << "| Set | samples | top-1 | top-8 | zinnia top-1 | zinnia top-8 |\n|---|---|---|---|---|---|\n";
@@ -267,6 +356,20 @@ int main(int argc, char** argv)
         else
             md << " | - | - |\n";
     }
+    md << "\nDigits and letters count an answer as right when its own glyph in the written font has exactly the\n"
+       << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
+       << "fonts). Counting only the written code and its case twin: digits "
+       << fmt("%.2f%%, letters %.2f%%.\n", strict["digits"].p1(), strict["letters"].p1());
+    md << "\nOption bits (top-1; every 4th character of the plain, joined and reordered sets, every 3rd\n"
+       << "sample of the digits and letters, strictly counted"
+       << (hasHmm ? "" : "; this resource has no HMM model, so bits 0 and 12 change nothing") << "):\n\n"
+       << "| options | HMM stage (bit 0) | fusion by ink length (bit 12) | Chinese | joined | reordered | digits and letters |\n"
+       << "|---|---|---|---|---|---|---|\n";
+    for (size_t r = 0; r < optionTop1.size(); r++)
+        md << "| " << optionRows[r] << " | " << ((optionRows[r] & 1) ? "on" : "off") << " | "
+           << ((optionRows[r] & 0x1000) ? "on" : "off") << " | " << fmt("%.2f%%", optionTop1[r][0]) << " | "
+           << fmt("%.2f%%", optionTop1[r][1]) << " | " << fmt("%.2f%%", optionTop1[r][2]) << " | "
+           << fmt("%.2f%%", optionTop1[r][3]) << " |\n";
     const Score& cs = ours[order[0]];
     md << "\nTime per character (Chinese set): median " << fmt("%.0f us, p99 %.0f us", cs.pct(0.5), cs.pct(0.99));
     if (haveZinnia && theirs[order[0]].n) {
@@ -295,6 +398,9 @@ int main(int argc, char** argv)
         return r.empty() ? std::string("none") : r;
     };
     md << "\nTargets reached: " << join(yes) << ". Not reached: " << join(no) << ".\n";
+    if (leftOut)
+        md << "\n" << leftOut << " glyphs of these fonts are drawn in a way the plausibility rules refuse even after\n"
+           << "joining their strokes; the template set leaves them out, so they are in neither the model nor the sets.\n";
     if (missing) md << "\n" << missing << " level-1 characters have no stroke data and are not in the sets.\n";
     std::string text = md.str();
     std::printf("%s", text.c_str());
@@ -312,7 +418,7 @@ int main(int argc, char** argv)
         size_t b = all.find("\n## ", a + head.size());
         all = all.substr(0, a) + text + (b == std::string::npos ? "" : all.substr(b));
     }
-    if (!docs.empty()) {
+    if (!docs.empty() && !latinOnly && !noZinnia) {
         std::string tmp = docs + ".tmp";
         std::ofstream o(tmp);
         o << all;

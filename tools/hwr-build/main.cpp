@@ -1,6 +1,8 @@
 // hwr-build: builds the handwriting engine's resource image from public stroke data.
 //   hwr-build --out FILE [--reduced] [--hanzi DIR] [--hershey DIR] [--words FILE]
-//             [--threads N] [--samples N] [--eval N] [--seed N]
+//             [--threads N] [--samples N] [--eval N] [--seed N] [--hmm]
+//             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
+//             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
 // digits and symbols from Hershey fonts; synthetic handwriting with variation is
 // turned into features by the engine's own code and trained into a "gmm" model; the
@@ -8,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +37,12 @@ const int32_t kMainWeight = 23;
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     bool reduced = false, hmm = false;
-    int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 3;
+    int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 2, asciiFactor = 6;
     uint64_t seed = 20240601;
+    float reverse = 0.16f; // share of strokes written backwards
+    float strongScale = 1.0f;
+    int refine = 4;
+    float refineRate = 0.01f;
 };
 
 double now()
@@ -118,6 +125,11 @@ int main(int argc, char** argv)
         else if (a == "--dim") o.dim = std::atoi(next().c_str());
         else if (a == "--components") o.components = std::atoi(next().c_str());
         else if (a == "--hmm") o.hmm = true;
+        else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--refine") o.refine = std::atoi(next().c_str());
+        else if (a == "--refine-rate") o.refineRate = (float)std::atof(next().c_str());
+        else if (a == "--strong-scale") o.strongScale = (float)std::atof(next().c_str());
+        else if (a == "--reverse") o.reverse = (float)std::atof(next().c_str());
         else if (a == "--strong") o.strongEvery = std::atoi(next().c_str());
         else if (a == "--subvec") o.subvec = std::atoi(next().c_str());
         else {
@@ -182,8 +194,8 @@ int main(int argc, char** argv)
     }
 
     // synthetic training samples, features by the engine's own code
-    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 90);
-    int perAscii = perCjk * 3;
+    int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 200);
+    int perAscii = perCjk * o.asciiFactor;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
     for (size_t c = 0; c < classes.size(); c++) {
         int n = c < numCjk ? perCjk : perAscii;
@@ -203,18 +215,23 @@ int main(int argc, char** argv)
         int s = jobs[i].second;
         SynthParams sp;
         sp.pReorder = 0.35f;
-        sp.pReverse = 0.12f;
+        sp.pReverse = o.reverse;
         sp.pJoin = 0.2f;
         if (s % o.strongEvery == o.strongEvery - 1) { // strong per-stroke and per-component shape variation
-            sp.strokeShift = 0.05f;
-            sp.strokeScale = 0.2f;
-            sp.strokeRotate = 0.16f;
-            sp.bend = 0.06f;
-            sp.component = 0.15f;
+            // of a strength that varies from sample to sample, as writers differ
+            float k = o.strongScale * (0.6f + 0.8f * (float)((uint64_t)s * 2654435761ull % 1000) / 1000.f);
+            sp.strokeShift = 0.05f * k;
+            sp.strokeScale = 0.2f * k;
+            sp.strokeRotate = 0.16f * k;
+            sp.bend = 0.06f * k;
+            sp.component = 0.15f * k;
         }
         CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
-        Ink ink = s == 0 ? tmpl : syn.generate(tmpl);
+        // besides the mixed samples, some wholly joined up and some in another stroke order:
+        // the two ways of writing that users find failing most
+        SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
+        Ink ink = s == 0 ? tmpl : syn.generate(tmpl, kind);
         auto pts = syn.toPoints(ink);
         bool wantFrames = s < hmmPer;
         frameSamples[i].cls = wantFrames ? jobs[i].first : -1;
@@ -239,7 +256,7 @@ int main(int argc, char** argv)
     set.classComponents.assign(classes.size(), 0);
     for (size_t c = numCjk; c < classes.size(); c++) {
         set.classWeight[c] = 20.0f;
-        set.classComponents[c] = 8;
+        set.classComponents[c] = 12;
     }
     GmmConfig gc;
     gc.threads = o.threads;
@@ -247,6 +264,8 @@ int main(int argc, char** argv)
     gc.subVecDim = o.subvec;
     gc.seed = o.seed;
     gc.maxComponents = o.reduced ? 3 : o.components;
+    gc.refineEpochs = o.refine;
+    gc.refineRate = o.refineRate;
     std::fprintf(stderr, "hwr-build: training on %zu samples\n", set.size());
     CGmmTrainer gmm(gc);
     if (!gmm.train(set, (int)classes.size(), log)) {
