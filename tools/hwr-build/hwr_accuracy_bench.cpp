@@ -399,8 +399,10 @@ int main(int argc, char** argv)
     };
     md << "\nTargets reached: " << join(yes) << ". Not reached: " << join(no) << ".\n";
     if (leftOut)
-        md << "\n" << leftOut << " glyphs of these fonts are drawn in a way the plausibility rules refuse even after\n"
-           << "joining their strokes; the template set leaves them out, so they are in neither the model nor the sets.\n";
+        md << "\n" << leftOut << (leftOut == 1 ? " glyph" : " glyphs") << " of these fonts (letters and digits) "
+           << (leftOut == 1 ? "is" : "are") << " drawn in a way the plausibility rules\nrefuse even after joining "
+           << "strokes; the template set leaves " << (leftOut == 1 ? "it" : "them")
+           << " out of the model and the sets.\n";
     if (missing) md << "\n" << missing << " level-1 characters have no stroke data and are not in the sets.\n";
     std::string text = md.str();
     std::printf("%s", text.c_str());
