@@ -222,25 +222,14 @@ void CGeoTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const
     hwrw_end(b, at);
 }
 
-std::vector<SynthLine> CGeoTrainer::lines(const std::vector<CharClass>& classes, size_t numCjk, int group, int count,
-                                          uint64_t seed)
-{
-    std::vector<SynthLine> out;
-    CLineSynth syn(seed);
-    for (int tries = 0; (int)out.size() < count && tries < 4 * count; tries++) {
-        SynthLine l = syn.write(syn.text(group == 0 ? kLineChinese : kLineLatin, classes, numCjk));
-        if (!l.codes.empty()) out.push_back(l);
-    }
-    return out;
-}
-
 int32_t CGeoTrainer::chooseWeight(const std::vector<CharClass>& classes, size_t numCjk,
                                   const std::function<void(hwrw_buf_t*, int32_t)>& writeImage) const
 {
     static const char* const names[2] = { "Chinese", "Latin" };
     std::vector<SynthLine> val[2];
     for (int g = 0; g < 2; g++)
-        if (g == 1 || numCjk) val[g] = lines(classes, numCjk, g, m_cfg.validationLines, m_cfg.seed * 7919ull + 13 + g);
+        if (g == 1 || numCjk) val[g] = CLineSynth::lines(classes, numCjk, g ? kLineLatin : kLineChinese, m_cfg.validationLines,
+                                       m_cfg.seed * 7919ull + 13 + g);
     auto run = [&](int32_t w, LineScore* sc) {
         hwrw_buf_t b;
         hwrw_init(&b);
@@ -264,7 +253,7 @@ int32_t CGeoTrainer::chooseWeight(const std::vector<CharClass>& classes, size_t 
     if (!run(0, base)) return 0;
     int32_t best = 0;
     int bestSum = base[0].linesRight + base[0].charsRight + base[1].linesRight + base[1].charsRight;
-    for (int32_t w : { 2, 4, 8, 16, 32, 64 }) {
+    for (int32_t w : { 4, 8, 12, 16, 24, 32, 48, 64, 96 }) {
         LineScore sc[2];
         if (!run(w, sc)) continue;
         bool noWorse = true;

@@ -48,10 +48,6 @@ public:
     int32_t chooseWeight(const std::vector<CharClass>& classes, size_t numCjk,
                          const std::function<void(hwrw_buf_t*, int32_t)>& writeImage) const;
 
-    // Validation or benchmark lines: Chinese (group 0) or Latin, digits and punctuation (group 1).
-    static std::vector<SynthLine> lines(const std::vector<CharClass>& classes, size_t numCjk, int group, int count,
-                                        uint64_t seed);
-
 private:
     GeoConfig m_cfg;
     std::vector<int16_t> m_matrix; // 8 x 8, row-major

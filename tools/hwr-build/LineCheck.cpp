@@ -1,6 +1,7 @@
 #include "LineCheck.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "iHCR.h"
 
@@ -38,4 +39,37 @@ LineScore CLineCheck::decode(const std::vector<SynthLine>& lines)
         sc.charsRight += charsRight(l.codes, got);
     }
     return sc;
+}
+
+bool CLineCheck::dropModel(std::vector<char>& image, const char* name)
+{
+    // sections and sub-sections alike: "name\n", int32 length, data
+    auto frame = [&](size_t p, size_t end, size_t& nameEnd, size_t& data, size_t& next) {
+        nameEnd = p;
+        while (nameEnd < end && image[nameEnd] != '\n') nameEnd++;
+        if (nameEnd + 5 > end) return false;
+        int32_t len;
+        std::memcpy(&len, &image[nameEnd + 1], 4);
+        data = nameEnd + 5;
+        if (len < 0 || (size_t)len > end - data) return false;
+        next = data + (size_t)len;
+        return true;
+    };
+    const size_t nameLen = std::strlen(name);
+    bool dropped = false;
+    size_t p = 0, nameEnd, data, next;
+    while (p < image.size() && frame(p, image.size(), nameEnd, data, next)) {
+        if (nameEnd - p == 3 && std::memcmp(&image[p], "hwr", 3) == 0) {
+            size_t q = data, qn, qd, qnext;
+            while (q < next && frame(q, next, qn, qd, qnext)) {
+                if (qn - q == nameLen && nameLen >= 3 && std::memcmp(&image[q], name, nameLen) == 0) {
+                    image[q + 2] = '~'; // no model slot is named so: passed over by its length
+                    dropped = true;
+                }
+                q = qnext;
+            }
+        }
+        p = next;
+    }
+    return dropped;
 }

@@ -19,6 +19,10 @@ class CLineCheck
 public:
     // Decodes every line with the resource the engine was initialised with (iHCR_Init).
     static LineScore decode(const std::vector<SynthLine>& lines);
+    // Renames the model sub-section name ("gmm", "hmm", "geo", "qik") of the image's "hwr"
+    // sections so that the engine passes it over: the resource as if built without it.
+    // False when the image has no such model.
+    static bool dropModel(std::vector<char>& image, const char* name);
     // Characters of want in place in got: its length minus the edit distance, at least 0.
     static int charsRight(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got);
 };

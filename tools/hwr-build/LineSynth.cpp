@@ -148,6 +148,18 @@ SynthLine CLineSynth::write(const std::vector<LineChar>& text, int maxPoints)
     return line;
 }
 
+std::vector<SynthLine> CLineSynth::lines(const std::vector<CharClass>& classes, size_t numCjk, LineKind kind,
+                                         int count, uint64_t seed)
+{
+    std::vector<SynthLine> out;
+    CLineSynth syn(seed);
+    for (int tries = 0; (int)out.size() < count && tries < 4 * count; tries++) {
+        SynthLine l = syn.write(syn.text(kind, classes, numCjk));
+        if (!l.codes.empty()) out.push_back(l);
+    }
+    return out;
+}
+
 bool CLineSynth::geoFeatures(const SynthLine& line, std::vector<std::array<int16_t, HWR_GEO_DIM>>& out)
 {
     out.clear();

@@ -42,6 +42,9 @@ public:
     // Writes the text as one line of at most maxPoints points.
     SynthLine write(const std::vector<LineChar>& text, int maxPoints = 1000);
 
+    // count lines of the kind (validation and benchmark sets), none of them over the point budget.
+    static std::vector<SynthLine> lines(const std::vector<CharClass>& classes, size_t numCjk, LineKind kind,
+                                        int count, uint64_t seed);
     // The 8 geometric features of each character of the line as the text-line mode
     // computes them: the line goes through the engine's own ink store and segmenter, whose
     // final line centre and character size are those the lattice uses. False when the
