@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
 
 #include "KMeans.h"
+#include "LineCheck.h"
 #include "LineSynth.h"
 #include "Parallel.h"
 #include "iHCR.h"
@@ -56,7 +58,7 @@ bool CGeoTrainer::train(const std::vector<CharClass>& classes, size_t numCjk, st
             return;
         }
         for (size_t k = 0; k < f.size(); k++) {
-            pg[t].push_back(groupOfCode[line.codes[k]]);
+            pg[t].push_back(groupOfCode.at(line.codes[k]));
             for (int d = 0; d < D; d++) px[t].push_back(f[k][d]);
         }
     });

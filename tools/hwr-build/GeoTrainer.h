@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "Ink.h"
-#include "LineCheck.h"
 #include "hwrwriter.h"
 
 struct GeoConfig {
@@ -26,9 +25,9 @@ struct GeoConfig {
     int mixedLines = 6000;
     int cjkLines = 4000;
     int components = 6;         // per ASCII class
-    int cjkComponents = 8;      // the shared Chinese group
+    int cjkComponents = 32;     // the shared Chinese group: many, so that Chinese lines keep their segmentation
     float unit = 8;             // model units per within-class standard deviation
-    int validationLines = 150;  // of each group
+    int validationLines = 300;  // of each group
 };
 
 class CGeoTrainer
