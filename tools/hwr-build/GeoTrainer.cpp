@@ -134,7 +134,7 @@ bool CGeoTrainer::train(const std::vector<CharClass>& classes, size_t numCjk, st
         std::vector<float> pts(mem.size() * D), cen;
         std::vector<int> as;
         for (size_t i = 0; i < mem.size(); i++) std::memcpy(&pts[i * D], &y[mem[i] * D], sizeof(float) * D);
-        if (mem.empty()) cen.assign(D, 0.f), k = 1; // never written: a component far from nothing in particular
+        if (mem.empty()) cen.assign(D, 0.f), k = 1; // a class no line wrote: one component at the origin
         else kmeans(pts.data(), mem.size(), D, k, 12, m_cfg.seed + (uint64_t)gi, cen, as, 1);
         comp.insert(comp.end(), cen.begin(), cen.end());
         m_groupPos[gi] = (uint16_t)(comp.size() / D);
@@ -253,18 +253,19 @@ int32_t CGeoTrainer::chooseWeight(const std::vector<CharClass>& classes, size_t 
     };
     LineScore base[2];
     if (!run(0, base)) return 0;
+    // Latin lines gain steadily with the weight: the largest weight that keeps both groups
+    // is taken, trying from the top (one or two decoding runs instead of a whole grid)
     int32_t best = 0;
-    int bestSum = base[0].linesRight + base[0].charsRight + base[1].linesRight + base[1].charsRight;
-    for (int32_t w : { 4, 8, 12, 16, 24, 32, 48, 64, 96 }) {
+    const int baseSum = base[0].linesRight + base[0].charsRight + base[1].linesRight + base[1].charsRight;
+    for (int32_t w : { 96, 64, 32, 16, 8 }) {
         LineScore sc[2];
         if (!run(w, sc)) continue;
         bool noWorse = true;
         for (int g = 0; g < 2; g++)
             noWorse = noWorse && sc[g].linesRight >= base[g].linesRight && sc[g].charsRight >= base[g].charsRight;
-        int sum = sc[0].linesRight + sc[0].charsRight + sc[1].linesRight + sc[1].charsRight;
-        if (noWorse && sum > bestSum) {
+        if (noWorse && sc[0].linesRight + sc[0].charsRight + sc[1].linesRight + sc[1].charsRight > baseSum) {
             best = w;
-            bestSum = sum;
+            break;
         }
     }
     if (best) std::fprintf(stderr, "hwr-build: geo: kept at weight %d\n", best);

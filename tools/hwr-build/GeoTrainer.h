@@ -40,9 +40,9 @@ public:
     // Writes the "geo" sub-section; weight is the common weight of the squared differences.
     void write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const std::vector<int32_t>& masks,
                int32_t weight) const;
-    // The weight that decodes validation lines (another seed) best while losing neither
-    // lines nor characters on the Chinese and the Latin group against no geo model; 0
-    // when none does. writeImage(buffer, weight) writes a whole resource, weight 0 without
+    // The largest of the weights 96, 64, 32, 16, 8 with which validation lines (another
+    // seed) gain and lose neither lines nor characters on the Chinese and the Latin group
+    // against no geo model; 0 when none does. writeImage(buffer, weight) writes a whole resource, weight 0 without
     // the geo model.
     int32_t chooseWeight(const std::vector<CharClass>& classes, size_t numCjk,
                          const std::function<void(hwrw_buf_t*, int32_t)>& writeImage) const;
