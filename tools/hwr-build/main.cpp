@@ -1,6 +1,6 @@
 // hwr-build: builds the handwriting engine's resource image from public stroke data.
 //   hwr-build --out FILE [--reduced] [--hanzi DIR] [--hershey DIR] [--words FILE]
-//             [--threads N] [--samples N] [--eval N] [--seed N] [--hmm]
+//             [--threads N] [--samples N] [--eval N] [--seed N] [--hmm] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CharLm.h"
+#include "GeoTrainer.h"
 #include "GmmTrainer.h"
 #include "HmmTrainer.h"
 #include "InkSynth.h"
@@ -36,7 +37,7 @@ const int32_t kMainWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-    bool reduced = false, hmm = false;
+    bool reduced = false, hmm = false, geo = true;
     int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 2, asciiFactor = 6;
     uint64_t seed = 20240601;
     float reverse = 0.16f; // share of strokes written backwards
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
         else if (a == "--dim") o.dim = std::atoi(next().c_str());
         else if (a == "--components") o.components = std::atoi(next().c_str());
         else if (a == "--hmm") o.hmm = true;
+        else if (a == "--no-geo") o.geo = false;
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
         else if (a == "--refine-rate") o.refineRate = (float)std::atof(next().c_str());
@@ -339,17 +341,33 @@ int main(int argc, char** argv)
         hwrw_release(&v);
         if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
     }
+    // the geometric model of the text-line mode, kept only when lines decode no worse with it
+    GeoConfig geoCfg;
+    geoCfg.threads = o.threads;
+    geoCfg.seed = o.seed;
+    if (o.reduced) geoCfg.latinLines /= 4, geoCfg.mixedLines /= 4, geoCfg.cjkLines /= 4, geoCfg.validationLines /= 2;
+    CGeoTrainer geo(geoCfg);
+    int32_t geoWeight = 0;
+    auto writeImage = [&](hwrw_buf_t* b, int32_t geoW) {
+        size_t at = hwrw_begin(b, "hwr");
+        gmm.write(b, codes, masks, kMainWeight);
+        if (hmmWeight) hmm.write(b, codes, masks, hmmWeight);
+        if (geoW) geo.write(b, codes, masks, geoW);
+        hwrw_end(b, at);
+        if (haveLm) {
+            at = hwrw_begin(b, "lms");
+            lm.write(b, codes, o.reduced ? 32 : 40);
+            hwrw_end(b, at);
+        }
+    };
+    std::string geoLog;
+    if (o.geo && geo.train(classes, numCjk, geoLog)) {
+        std::fprintf(stderr, "hwr-build: %s", geoLog.c_str());
+        geoWeight = geo.chooseWeight(classes, numCjk, writeImage);
+    }
     hwrw_buf_t img;
     hwrw_init(&img);
-    size_t at = hwrw_begin(&img, "hwr");
-    gmm.write(&img, codes, masks, kMainWeight);
-    if (hmmWeight) hmm.write(&img, codes, masks, hmmWeight);
-    hwrw_end(&img, at);
-    if (haveLm) {
-        at = hwrw_begin(&img, "lms");
-        lm.write(&img, codes, o.reduced ? 32 : 40);
-        hwrw_end(&img, at);
-    }
+    writeImage(&img, geoWeight);
     if (img.failed) {
         std::fprintf(stderr, "hwr-build: out of memory writing the image\n");
         return 1;
