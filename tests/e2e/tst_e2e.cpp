@@ -333,7 +333,8 @@ void TestE2e::handwriting()
     QTRY_COMPARE(item("hmiScreen")->property("toast").toString(), QString());
     QSignalSpy swiped(m_ctrl, SIGNAL(singleFingerGestureSignals_Up(double, double)));
     sim("gesture 1 3 480 360");
-    QVERIFY(swiped.wait(5000));
+    // sim() runs the event loop while it waits for the answer: the swipe may be in already
+    QTRY_COMPARE_WITH_TIMEOUT(swiped.count(), 1, 5000);
     QCOMPARE(item("hmiScreen")->property("toast").toString(), QString());
     QCOMPARE(item("hmiScreen")->property("page").toInt(), 1);
     if (!QFile::exists(QStringLiteral("../lib/quorvex/Quorvex.dat")))
