@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
     set.label.assign(jobs.size(), -1);
     std::vector<int> ok(jobs.size(), 0);
-    const int hmmPer = o.hmm ? 30 : 0;
+    const int hmmPer = o.hmm ? perAscii : 0; // frames of every sample
     std::vector<FrameSample> frameSamples(jobs.size());
     size_t doneCount = 0;
     std::vector<std::vector<uint8_t>> arenas(o.threads, std::vector<uint8_t>(1 << 16));
@@ -265,12 +265,16 @@ int main(int argc, char** argv)
     bool haveHmm = o.hmm && hmm.train(frameSamples, (int)classes.size(), o.threads, o.seed, log);
     frameSamples.clear();
     frameSamples.shrink_to_fit();
+    if (haveHmm) std::fprintf(stderr, "%s", log.substr(log.rfind("hmm:")).c_str());
     int32_t hmmWeight = 0;
     if (haveHmm) {
         // the HMM's weight from a validation set of another seed: the best top-1 that loses
-        // nothing against the main model alone, neither on Chinese nor on Latin classes
-        std::vector<std::vector<hwr_inkpt_t>> vinks[2];
-        std::vector<uint32_t> vtruth[2];
+        // nothing against the main model alone, neither on Chinese nor on Latin classes, nor on
+        // Chinese written with joined strokes or in another stroke order (they change the frames)
+        const int G = 4;
+        static const char* const gname[G] = { "Chinese", "Latin", "joined", "reordered" };
+        std::vector<std::vector<hwr_inkpt_t>> vinks[G];
+        std::vector<uint32_t> vtruth[G];
         for (size_t c = 0; c < classes.size(); c++) {
             int g = c < numCjk ? 0 : 1;
             if (g == 0 && !o.reduced && c % 4) continue;
@@ -280,6 +284,12 @@ int main(int argc, char** argv)
                 vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[(c + (size_t)k) % cc.templates.size()])));
                 vtruth[g].push_back(cc.code);
             }
+            if (g == 0 && (o.reduced || c % 8 == 0))
+                for (int j = 2; j < G; j++) {
+                    CInkSynth syn(o.seed * 3331ull + 17ull * c + 11 + (uint64_t)j);
+                    vinks[j].push_back(syn.toPoints(syn.generate(cc.templates[0], j == 2 ? kSynthJoined : kSynthReordered)));
+                    vtruth[j].push_back(cc.code);
+                }
         }
         hwrw_buf_t v;
         hwrw_init(&v);
@@ -296,29 +306,40 @@ int main(int argc, char** argv)
             return c;
         };
         hwr_cls_t* cls = reload();
-        double base[2] = { validate(cls, 0x1000u, vinks[0], vtruth[0]), validate(cls, 0x1000u, vinks[1], vtruth[1]) };
-        double best = base[0] + base[1];
-        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: Chinese %.2f%%, Latin %.2f%%\n", base[0],
-                     base[1]);
+        double base[G], best = 0;
+        std::string line;
+        for (int g = 0; g < G; g++) {
+            base[g] = validate(cls, 0x1000u, vinks[g], vtruth[g]);
+            best += base[g];
+            char t[64];
+            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], base[g], vinks[g].size());
+            line += t;
+        }
+        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
         for (int32_t w : { 2, 4, 8, 16 }) {
             hwrw_patch_i32(&v, wAt, w);
             cls = reload();
-            double r[2], r0[2];
-            for (int g = 0; g < 2; g++) {
+            double r[G], r0[G], sum = 0;
+            bool loses = false;
+            line.clear();
+            for (int g = 0; g < G; g++) {
                 r[g] = validate(cls, 0x1001u, vinks[g], vtruth[g]);
                 r0[g] = validate(cls, 0x0001u, vinks[g], vtruth[g]);
+                sum += r[g];
+                loses = loses || r[g] < base[g];
+                char t[80];
+                std::snprintf(t, sizeof t, "%s%s %.2f%% (without bit 12: %.2f%%)", g ? ", " : "", gname[g], r[g], r0[g]);
+                line += t;
             }
-            std::fprintf(stderr,
-                         "hwr-build: validation top-1 with the HMM at weight %d: Chinese %.2f%%, Latin %.2f%% "
-                         "(without bit 12: %.2f%%, %.2f%%)\n",
-                         w, r[0], r[1], r0[0], r0[1]);
-            if (r[0] >= base[0] && r[1] >= base[1] && r[0] + r[1] > best) {
-                best = r[0] + r[1];
+            std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
+            if (!loses && sum > best) {
+                best = sum;
                 hmmWeight = w;
             }
         }
         hwrw_release(&v);
         if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
+        else std::fprintf(stderr, "hwr-build: the HMM is kept at weight %d\n", hmmWeight);
     }
     hwrw_buf_t img;
     hwrw_init(&img);
