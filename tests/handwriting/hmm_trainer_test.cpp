@@ -130,7 +130,7 @@ void test_variant_for_long_samples()
     CHECK(t.train(ss, 1, 1, 3, log));
     int own = 0;
     for (const auto& m : t.models()) own += m.cls == 0;
-    CHECK_EQ(own, 2);
+    CHECK(own >= 2);
     for (const auto& s : ss) CHECK(bestOf(t, 0, s.frames) > CHmmTrainer::kNoAlign);
 }
 

@@ -77,8 +77,16 @@ struct Sample {
     int frames;
 };
 
-// States for a set of frame counts: among the counts that align the most samples, the one
-// nearest the median.
+// Whether an HMM of st states also aligns frame counts a quarter off this one (ink written
+// with a corner more or less than the training samples had); the counts an HMM aligns are a range.
+bool acceptsWide(int st, int f)
+{
+    int d = std::max(1, f / 4);
+    return CHmmTrainer::accepts(st, std::max(1, f - d)) && CHmmTrainer::accepts(st, f + d);
+}
+
+// States for a set of frame counts: among the counts that align the most samples with room
+// either side, the one nearest the median.
 int chooseStates(const std::vector<Sample>& ss)
 {
     std::vector<int> fc;
@@ -88,7 +96,7 @@ int chooseStates(const std::vector<Sample>& ss)
     int bestN = -1, best = 1;
     for (int st = 1; st <= kMaxStates; st++) {
         int n = 0;
-        for (int f : fc) n += CHmmTrainer::accepts(st, f);
+        for (int f : fc) n += acceptsWide(st, f);
         if (n > bestN || (n == bestN && std::abs(st - med) < std::abs(best - med))) {
             bestN = n;
             best = st;
@@ -313,12 +321,19 @@ bool CHmmTrainer::train(const std::vector<FrameSample>& samples, int classes, in
         std::vector<Sample> left = by[c];
         size_t total = left.size();
         for (int v = 0; v < kMaxVariants && !left.empty(); v++) {
-            if (v > 0 && (left.size() < 3 || left.size() * 10 < total)) break;
+            if (v > 0 && left.size() < std::max<size_t>(3, total / 20)) break;
             Model m;
             m.cls = (int)c;
             m.states = chooseStates(left);
+            bool again = false; // frame counts no state count leaves room for (past the longest)
+            for (const auto& o : per[c]) again = again || o.states == m.states;
+            if (again) break;
+            // trained on the samples it aligns; a further HMM for those it aligns without room
             std::vector<Sample> in, out;
-            for (auto& s : left) (accepts(m.states, s.frames) ? in : out).push_back(s);
+            for (auto& s : left) {
+                if (accepts(m.states, s.frames)) in.push_back(s);
+                if (!acceptsWide(m.states, s.frames)) out.push_back(s);
+            }
             double l = trainModel(m, in, global, broad);
             if (v == 0) ll[c] = l;
             per[c].push_back(std::move(m));
@@ -415,7 +430,7 @@ bool CHmmTrainer::train(const std::vector<FrameSample>& samples, int classes, in
     }
     std::ostringstream L;
     L << "hmm: " << classes << " classes, " << m_models.size() << " HMMs (" << variants << " further variants), "
-      << states << " states, " << blocks.size() << " transition patterns, " << lost << " samples no HMM aligns, mean log-likelihood a frame "
+      << states << " states, " << blocks.size() << " transition patterns, " << lost << " samples no HMM aligns with room, mean log-likelihood a frame "
       << meanLl << "\n";
     log += L.str();
     return states > 0;
