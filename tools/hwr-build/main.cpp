@@ -291,21 +291,26 @@ int main(int argc, char** argv)
                     vtruth[j].push_back(cc.code);
                 }
         }
-        hwrw_buf_t v;
+        // the main model alone is an image without the HMM: with one loaded the plausibility
+        // rules also read the frame count
+        hwrw_buf_t v, v0;
         hwrw_init(&v);
-        size_t vat = hwrw_begin(&v, "hwr");
+        hwrw_init(&v0);
+        size_t vat = hwrw_begin(&v, "hwr"), v0at = hwrw_begin(&v0, "hwr");
         gmm.write(&v, codes, masks, kMainWeight);
+        gmm.write(&v0, codes, masks, kMainWeight);
         size_t wAt = hmm.write(&v, codes, masks, 1);
         hwrw_end(&v, vat);
-        auto reload = [&]() {
+        hwrw_end(&v0, v0at);
+        auto reload = [&](const hwrw_buf_t& img) {
             hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
-            hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
+            hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
             hwr_cls_t* c = hwr_classifier(hwr_instance());
             hwr_cls_set_option(c, 0x01000000u | 0x30Fu);
             hwr_cls_set_option(c, 0x03000000u | 16u);
             return c;
         };
-        hwr_cls_t* cls = reload();
+        hwr_cls_t* cls = reload(v0);
         double base[G], best = 0;
         std::string line;
         for (int g = 0; g < G; g++) {
@@ -318,7 +323,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
         for (int32_t w : { 2, 4, 8, 16 }) {
             hwrw_patch_i32(&v, wAt, w);
-            cls = reload();
+            cls = reload(v);
             double r[G], r0[G], sum = 0;
             bool loses = false;
             line.clear();
@@ -338,6 +343,7 @@ int main(int argc, char** argv)
             }
         }
         hwrw_release(&v);
+        hwrw_release(&v0);
         if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
         else std::fprintf(stderr, "hwr-build: the HMM is kept at weight %d\n", hmmWeight);
     }
