@@ -18,6 +18,7 @@
 
 #include "InkSynth.h"
 #include "TemplateSet.h"
+#include "hwr_classifier.h"
 #include "hwr_ink.h"
 #include "hwr_work.h"
 #include "iHCR.h"
@@ -292,17 +293,28 @@ int main(int argc, char** argv)
             }
         }
     }
-    // the HMM rescoring stage (options bit 0) and its fusion weighting (bit 12), each on and
-    // off, on every 4th character of the Chinese sets and on the letters and digits
-    const unsigned optionRows[] = { 1u, 0u, 0x1001u, 0x1000u };
+    iHCR_Exit();
+    // The HMM rescoring stage (options bit 0) and its fusion weighting by ink length (bit 12),
+    // each on and off, through the engine's classifier itself: the C interface always sets
+    // bit 0 and the character mode bit 12. Every 4th character of the Chinese sets, every 3rd
+    // sample of the digits and letters.
+    const unsigned optionRows[] = { 0x1001u, 0x0001u, 0x1000u, 0x0000u };
     std::vector<std::vector<double>> optionTop1;
+    hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
+    const bool classifierUp =
+        hwr_resource_load(hwr_instance(), (const uint8_t*)image.data(), (int32_t)image.size()) > 0; // models loaded
+    hwr_cls_t* cls = hwr_classifier(hwr_instance());
     for (unsigned opt : optionRows) {
-        iHCR_SetParam(1, opt);
+        if (!classifierUp || !cls) break;
+        hwr_cls_set_option(cls, 0x01000000u | 0x0000030Fu);
+        hwr_cls_set_option(cls, 0x02000000u | opt);
+        hwr_cls_set_option(cls, 0x03000000u | 16u);
         size_t n[4] = { 0, 0, 0, 0 }, ok[4] = { 0, 0, 0, 0 };
         auto first = [&](int set, uint32_t code, CInkSynth& syn, const Ink& ink) {
-            std::vector<int16_t> pts = syn.toApiPoints(ink);
-            unsigned short out[16];
-            int k = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
+            std::vector<hwr_inkpt_t> pts = syn.toPoints(ink);
+            uint32_t out[16];
+            int32_t dist[16];
+            int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
             n[set]++;
             ok[set] += k > 0 && sameShape(out[0], code);
         };
@@ -313,7 +325,7 @@ int main(int argc, char** argv)
             first(0, level1[i], syn, syn.generate(tmpl, kSynthPlain));
             CInkSynth ks(0x5EED0000ull + i, plain);
             first(1, level1[i], ks, ks.generate(tmpl, kSynthJoined));
-            ks.generate(tmpl, kSynthSplit); // the same ink as in the sets above
+            ks.toPoints(ks.generate(tmpl, kSynthSplit)); // so that the reordered ink is the set's own
             first(2, level1[i], ks, ks.generate(tmpl, kSynthReordered));
         }
         for (const char* fn : fonts) {
@@ -330,7 +342,6 @@ int main(int argc, char** argv)
         for (int k = 0; k < 4; k++) row.push_back(n[k] ? 100.0 * ok[k] / n[k] : 0);
         optionTop1.push_back(row);
     }
-    iHCR_Exit();
 
     std::ostringstream md;
     md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
@@ -360,9 +371,10 @@ int main(int argc, char** argv)
        << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
        << "fonts). Counting only the written code and its case twin: digits "
        << fmt("%.2f%%, letters %.2f%%.\n", strict["digits"].p1(), strict["letters"].p1());
-    md << "\nOption bits (top-1; every 4th character of the plain, joined and reordered sets, every 3rd\n"
-       << "sample of the digits and letters, strictly counted"
-       << (hasHmm ? "" : "; this resource has no HMM model, so bits 0 and 12 change nothing") << "):\n\n"
+    md << "\nOption bits, through the engine's classifier (the C interface always sets bit 0, and the\n"
+       << "character mode bit 12); top-1 on every 4th character of the plain, joined and reordered sets and\n"
+       << "every 3rd sample of the digits and letters, strictly counted"
+       << (hasHmm ? "" : "; this resource has no HMM model, so bits 0 and 12 change nothing") << ":\n\n"
        << "| options | HMM stage (bit 0) | fusion by ink length (bit 12) | Chinese | joined | reordered | digits and letters |\n"
        << "|---|---|---|---|---|---|---|\n";
     for (size_t r = 0; r < optionTop1.size(); r++)

@@ -1,6 +1,6 @@
 // hwr-build: builds the handwriting engine's resource image from public stroke data.
 //   hwr-build --out FILE [--reduced] [--hanzi DIR] [--hershey DIR] [--words FILE]
-//             [--threads N] [--samples N] [--eval N] [--seed N] [--hmm] [--no-geo]
+//             [--threads N] [--samples N] [--eval N] [--seed N] [--no-hmm] [--hmm-samples N] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
@@ -37,11 +37,12 @@ const int32_t kMainWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-    bool reduced = false, hmm = false, geo = true;
+    bool reduced = false, hmm = true, geo = true;
     int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 2, asciiFactor = 6;
     uint64_t seed = 20240601;
     float reverse = 0.16f; // share of strokes written backwards
     float strongScale = 1.0f;
+    int hmmSamples = 90; // samples a Chinese class whose frames train the HMM (Latin: times the factor)
     int refine = 4;
     float refineRate = 0.01f;
 };
@@ -126,6 +127,8 @@ int main(int argc, char** argv)
         else if (a == "--dim") o.dim = std::atoi(next().c_str());
         else if (a == "--components") o.components = std::atoi(next().c_str());
         else if (a == "--hmm") o.hmm = true;
+        else if (a == "--no-hmm") o.hmm = false;
+        else if (a == "--hmm-samples") o.hmmSamples = std::max(1, std::atoi(next().c_str()));
         else if (a == "--no-geo") o.geo = false;
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
@@ -207,7 +210,9 @@ int main(int argc, char** argv)
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
     set.label.assign(jobs.size(), -1);
     std::vector<int> ok(jobs.size(), 0);
-    const int hmmPer = o.hmm ? 30 : 0;
+    // frames of the first samples of each class (all kinds are among them): enough for the
+    // HMM, and the build stays within its time on two cores
+    const int hmmPerCjk = o.hmm ? o.hmmSamples : 0, hmmPerAscii = hmmPerCjk * o.asciiFactor;
     std::vector<FrameSample> frameSamples(jobs.size());
     size_t doneCount = 0;
     std::vector<std::vector<uint8_t>> arenas(o.threads, std::vector<uint8_t>(1 << 16));
@@ -235,7 +240,7 @@ int main(int argc, char** argv)
         SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
         Ink ink = s == 0 ? tmpl : syn.generate(tmpl, kind);
         auto pts = syn.toPoints(ink);
-        bool wantFrames = s < hmmPer;
+        bool wantFrames = s < ((size_t)jobs[i].first < numCjk ? hmmPerCjk : hmmPerAscii);
         frameSamples[i].cls = wantFrames ? jobs[i].first : -1;
         if (features(pts, &set.x[i * HWR_FEAT_DIM], arenas[t], pieces[t], wantFrames ? &frameSamples[i].frames : nullptr)) {
             set.label[i] = jobs[i].first;
@@ -286,12 +291,16 @@ int main(int argc, char** argv)
     bool haveHmm = o.hmm && hmm.train(frameSamples, (int)classes.size(), o.threads, o.seed, log);
     frameSamples.clear();
     frameSamples.shrink_to_fit();
+    if (haveHmm) std::fprintf(stderr, "%s", log.substr(log.rfind("hmm:")).c_str());
     int32_t hmmWeight = 0;
     if (haveHmm) {
         // the HMM's weight from a validation set of another seed: the best top-1 that loses
-        // nothing against the main model alone, neither on Chinese nor on Latin classes
-        std::vector<std::vector<hwr_inkpt_t>> vinks[2];
-        std::vector<uint32_t> vtruth[2];
+        // nothing against the main model alone, neither on Chinese nor on Latin classes, nor on
+        // Chinese written with joined strokes or in another stroke order (they change the frames)
+        const int G = 4;
+        static const char* const gname[G] = { "Chinese", "Latin", "joined", "reordered" };
+        std::vector<std::vector<hwr_inkpt_t>> vinks[G];
+        std::vector<uint32_t> vtruth[G];
         for (size_t c = 0; c < classes.size(); c++) {
             int g = c < numCjk ? 0 : 1;
             if (g == 0 && !o.reduced && c % 4) continue;
@@ -301,45 +310,68 @@ int main(int argc, char** argv)
                 vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[(c + (size_t)k) % cc.templates.size()])));
                 vtruth[g].push_back(cc.code);
             }
+            if (g == 0 && (o.reduced || c % 8 == 0))
+                for (int j = 2; j < G; j++) {
+                    CInkSynth syn(o.seed * 3331ull + 17ull * c + 11 + (uint64_t)j);
+                    vinks[j].push_back(syn.toPoints(syn.generate(cc.templates[0], j == 2 ? kSynthJoined : kSynthReordered)));
+                    vtruth[j].push_back(cc.code);
+                }
         }
-        hwrw_buf_t v;
+        // the main model alone is an image without the HMM: with one loaded the plausibility
+        // rules also read the frame count
+        hwrw_buf_t v, v0;
         hwrw_init(&v);
-        size_t vat = hwrw_begin(&v, "hwr");
+        hwrw_init(&v0);
+        size_t vat = hwrw_begin(&v, "hwr"), v0at = hwrw_begin(&v0, "hwr");
         gmm.write(&v, codes, masks, kMainWeight);
+        gmm.write(&v0, codes, masks, kMainWeight);
         size_t wAt = hmm.write(&v, codes, masks, 1);
         hwrw_end(&v, vat);
-        auto reload = [&]() {
+        hwrw_end(&v0, v0at);
+        auto reload = [&](const hwrw_buf_t& img) {
             hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
-            hwr_resource_load(hwr_instance(), v.data, (int32_t)v.len);
+            hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
             hwr_cls_t* c = hwr_classifier(hwr_instance());
             hwr_cls_set_option(c, 0x01000000u | 0x30Fu);
             hwr_cls_set_option(c, 0x03000000u | 16u);
             return c;
         };
-        hwr_cls_t* cls = reload();
-        double base[2] = { validate(cls, 0x1000u, vinks[0], vtruth[0]), validate(cls, 0x1000u, vinks[1], vtruth[1]) };
-        double best = base[0] + base[1];
-        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: Chinese %.2f%%, Latin %.2f%%\n", base[0],
-                     base[1]);
+        hwr_cls_t* cls = reload(v0);
+        double base[G], best = 0;
+        std::string line;
+        for (int g = 0; g < G; g++) {
+            base[g] = validate(cls, 0x1000u, vinks[g], vtruth[g]);
+            best += base[g];
+            char t[64];
+            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], base[g], vinks[g].size());
+            line += t;
+        }
+        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
         for (int32_t w : { 2, 4, 8, 16 }) {
             hwrw_patch_i32(&v, wAt, w);
-            cls = reload();
-            double r[2], r0[2];
-            for (int g = 0; g < 2; g++) {
+            cls = reload(v);
+            double r[G], r0[G], sum = 0;
+            bool loses = false;
+            line.clear();
+            for (int g = 0; g < G; g++) {
                 r[g] = validate(cls, 0x1001u, vinks[g], vtruth[g]);
                 r0[g] = validate(cls, 0x0001u, vinks[g], vtruth[g]);
+                sum += r[g];
+                loses = loses || r[g] < base[g];
+                char t[80];
+                std::snprintf(t, sizeof t, "%s%s %.2f%% (without bit 12: %.2f%%)", g ? ", " : "", gname[g], r[g], r0[g]);
+                line += t;
             }
-            std::fprintf(stderr,
-                         "hwr-build: validation top-1 with the HMM at weight %d: Chinese %.2f%%, Latin %.2f%% "
-                         "(without bit 12: %.2f%%, %.2f%%)\n",
-                         w, r[0], r[1], r0[0], r0[1]);
-            if (r[0] >= base[0] && r[1] >= base[1] && r[0] + r[1] > best) {
-                best = r[0] + r[1];
+            std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
+            if (!loses && sum > best) {
+                best = sum;
                 hmmWeight = w;
             }
         }
         hwrw_release(&v);
+        hwrw_release(&v0);
         if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
+        else std::fprintf(stderr, "hwr-build: the HMM is kept at weight %d\n", hmmWeight);
     }
     // the geometric model of the text-line mode, kept only when lines decode no worse with it
     GeoConfig geoCfg;
