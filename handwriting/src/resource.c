@@ -320,6 +320,14 @@ static int32_t find_code(const uint8_t *nodes, int32_t first, int32_t count, uin
     return -1;
 }
 
+/* A score times the model's scale (scaleB / 2), in 64 bits and clamped: the scale comes
+ * from the image and may be anything. */
+static int32_t lm_scaled(int64_t v, int32_t scaleB)
+{
+    int64_t r = v * (int64_t)(scaleB / 2);
+    return r > INT32_MAX ? INT32_MAX : r < -INT32_MAX ? -INT32_MAX : (int32_t)r;
+}
+
 uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *score)
 {
     int32_t acc = 0;
@@ -339,7 +347,7 @@ uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *
         }
         int32_t k = n > 0 ? find_code(lm->level[lv + 1], first, n, c) : -1;
         if (k >= 0) {
-            *score = (hwr_node_score(lm->level[lv + 1] + 8 * k) + acc) * (lm->scaleB / 2);
+            *score = lm_scaled((int64_t)hwr_node_score(lm->level[lv + 1] + 8 * k) + acc, lm->scaleB);
             return HWR_LM_STATE(lv + 1, k);
         }
         acc += hwr_node_backoff(node);
@@ -351,10 +359,10 @@ uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *
     int32_t k = find_code(lm->level[1], 0, lm->count[1], c);
     if (k < 0) k = find_code(lm->level[1], 0, lm->count[1], 1);
     if (k < 0) {
-        *score = acc * (lm->scaleB / 2);
+        *score = lm_scaled(acc, lm->scaleB);
         return 0;
     }
-    *score = (hwr_node_score(lm->level[1] + 8 * k) + acc) * (lm->scaleB / 2);
+    *score = lm_scaled((int64_t)hwr_node_score(lm->level[1] + 8 * k) + acc, lm->scaleB);
     return HWR_LM_STATE(1, k);
 }
 

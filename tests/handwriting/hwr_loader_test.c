@@ -140,6 +140,14 @@ static void test_ngram(void)
     CHECK_EQ(sc, (-2 - 6) * 2);
     hwr_ngram_feed(lm, 0, 0x4E00, &sc); /* unknown character scores as code 1 */
     CHECK_EQ(sc, -20 * 2);
+    /* the scale comes from the image: a huge one saturates instead of overflowing */
+    hwr_ngram_t wild = *lm;
+    wild.scaleB = INT32_MAX;
+    hwr_ngram_feed(&wild, 0, 'a', &sc);
+    CHECK_EQ(sc, -INT32_MAX);
+    wild.scaleB = INT32_MIN;
+    hwr_ngram_feed(&wild, s, 'c', &sc);
+    CHECK_EQ(sc, INT32_MAX);
     hwrw_release(&b);
 }
 
