@@ -210,10 +210,10 @@ std::vector<hwr_inkpt_t> CInkSynth::toPoints(const Ink& ink)
     return out;
 }
 
-std::vector<int16_t> CInkSynth::toApiPoints(const Ink& ink)
+std::vector<int16_t> CInkSynth::toApiPoints(const std::vector<hwr_inkpt_t>& points)
 {
     std::vector<int16_t> out;
-    for (const auto& p : toPoints(ink)) {
+    for (const auto& p : points) {
         out.push_back((int16_t)p.x);
         out.push_back((int16_t)p.y);
     }

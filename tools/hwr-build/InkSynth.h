@@ -40,8 +40,8 @@ public:
     // Ink in pad units (about 300 units a character, as on a touch pad) as engine points
     // with pen-up markers after each stroke.
     std::vector<hwr_inkpt_t> toPoints(const Ink& ink);
-    // The same, as the API's 16-bit points.
-    std::vector<int16_t> toApiPoints(const Ink& ink);
+    // Engine points as the API's 16-bit x, y pairs ((-1, -1) ends a stroke).
+    static std::vector<int16_t> toApiPoints(const std::vector<hwr_inkpt_t>& points);
 
 private:
     float uni(float a) { return std::uniform_real_distribution<float>(-a, a)(m_rng); }

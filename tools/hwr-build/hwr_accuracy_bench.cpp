@@ -189,8 +189,19 @@ int main(int argc, char** argv)
     std::vector<std::vector<int>> fontFeatures(95);
     Zinnia z;
     bool haveZinnia = !noZinnia && z.load("/usr/share/tegaki/models/zinnia/handwriting-zh_CN.model");
-    auto recognise = [&](const std::string& set, uint32_t code, CInkSynth& syn, const Ink& ink, bool cjk) {
-        std::vector<int16_t> pts = syn.toApiPoints(ink);
+    // Ink kept for the option-bit table: its group (0 Chinese, 1 joined, 2 reordered, 3 digits
+    // and letters), the written code and the points.
+    struct KeptInk {
+        int group;
+        uint32_t code;
+        std::vector<hwr_inkpt_t> points;
+    };
+    std::vector<KeptInk> optionInk;
+    auto recognise = [&](const std::string& set, uint32_t code, CInkSynth& syn, const Ink& ink, bool cjk,
+                         int keepAs = -1) {
+        std::vector<hwr_inkpt_t> points = syn.toPoints(ink);
+        std::vector<int16_t> pts = CInkSynth::toApiPoints(points);
+        if (keepAs >= 0) optionInk.push_back({ keepAs, code, points });
         unsigned short out[16];
         double t0 = nowUs();
         int n = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
@@ -262,13 +273,13 @@ int main(int argc, char** argv)
         uint32_t c = level1[i];
         for (int s = 0; s < perChar; s++) {
             CInkSynth syn(0xBE7C4000ull + i * 31 + (uint64_t)s, plain);
-            recognise(order[0], c, syn, syn.generate(tmpl, kSynthPlain), true);
+            recognise(order[0], c, syn, syn.generate(tmpl, kSynthPlain), true, i % 4 == 0 && s == 0 ? 0 : -1);
         }
         { // every character once in each kind: about 3,700 samples a set, for figures within +-0.3%
             CInkSynth syn(0x5EED0000ull + i, plain);
-            recognise(order[1], c, syn, syn.generate(tmpl, kSynthJoined), true);
+            recognise(order[1], c, syn, syn.generate(tmpl, kSynthJoined), true, i % 4 == 0 ? 1 : -1);
             recognise(order[2], c, syn, syn.generate(tmpl, kSynthSplit), true);
-            recognise(order[3], c, syn, syn.generate(tmpl, kSynthReordered), true);
+            recognise(order[3], c, syn, syn.generate(tmpl, kSynthReordered), true, i % 4 == 0 ? 2 : -1);
             CInkSynth hs(0x4A4D0000ull + i, hard);
             recognise(order[4], c, hs, hs.generate(tmpl), true);
         }
@@ -289,15 +300,15 @@ int main(int argc, char** argv)
             for (int s = 0; s < 10; s++) {
                 CInkSynth syn(0x1A7100ull + c * 131 + (uint64_t)s * 7 + (uint64_t)(fn[0]), plain);
                 missTag = std::string(fn) + "#" + std::to_string(s);
-                recognise(digit ? "digits" : "letters", c, syn, syn.generate(g[c - 32]), false);
+                recognise(digit ? "digits" : "letters", c, syn, syn.generate(g[c - 32]), false, s % 3 == 0 ? 3 : -1);
             }
         }
     }
     iHCR_Exit();
     // The HMM rescoring stage (options bit 0) and its fusion weighting by ink length (bit 12),
     // each on and off, through the engine's classifier itself: the C interface always sets
-    // bit 0 and the character mode bit 12. Every 4th character of the Chinese sets, every 3rd
-    // sample of the digits and letters.
+    // bit 0 and the character mode bit 12. On the ink kept above: every 4th character of the
+    // Chinese sets, every 3rd sample of the digits and letters.
     const unsigned optionRows[] = { 0x1001u, 0x0001u, 0x1000u, 0x0000u };
     std::vector<std::vector<double>> optionTop1;
     hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
@@ -310,33 +321,12 @@ int main(int argc, char** argv)
         hwr_cls_set_option(cls, 0x02000000u | opt);
         hwr_cls_set_option(cls, 0x03000000u | 16u);
         size_t n[4] = { 0, 0, 0, 0 }, ok[4] = { 0, 0, 0, 0 };
-        auto first = [&](int set, uint32_t code, CInkSynth& syn, const Ink& ink) {
-            std::vector<hwr_inkpt_t> pts = syn.toPoints(ink);
+        for (const KeptInk& k : optionInk) {
             uint32_t out[16];
             int32_t dist[16];
-            int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
-            n[set]++;
-            ok[set] += k > 0 && sameShape(out[0], code);
-        };
-        for (size_t i = 0; i < level1.size() && !latinOnly; i += 4) {
-            Ink tmpl;
-            if (!CTemplateSet::loadHanzi(hanzi, level1[i], tmpl)) continue;
-            CInkSynth syn(0xBE7C4000ull + i * 31, plain);
-            first(0, level1[i], syn, syn.generate(tmpl, kSynthPlain));
-            CInkSynth ks(0x5EED0000ull + i, plain);
-            first(1, level1[i], ks, ks.generate(tmpl, kSynthJoined));
-            ks.toPoints(ks.generate(tmpl, kSynthSplit)); // so that the reordered ink is the set's own
-            first(2, level1[i], ks, ks.generate(tmpl, kSynthReordered));
-        }
-        for (const char* fn : fonts) {
-            std::vector<Ink> g;
-            if (!CTemplateSet::loadHershey(std::string("/usr/share/hershey-fonts/") + fn, g)) continue;
-            for (uint32_t c = '0'; c <= 'z'; c++)
-                if (std::isalnum((int)c) && !g[c - 32].strokes.empty())
-                    for (int s = 0; s < 10; s += 3) {
-                        CInkSynth syn(0x1A7100ull + c * 131 + (uint64_t)s * 7 + (uint64_t)(fn[0]), plain);
-                        first(3, c, syn, syn.generate(g[c - 32]));
-                    }
+            int32_t got = hwr_cls_classify(cls, k.points.data(), (int32_t)k.points.size(), 16, out, dist);
+            n[k.group]++;
+            ok[k.group] += got > 0 && sameShape(out[0], k.code);
         }
         std::vector<double> row;
         for (int k = 0; k < 4; k++) row.push_back(n[k] ? 100.0 * ok[k] / n[k] : 0);
