@@ -4,6 +4,7 @@
 #include "SystemLib_Input.h"
 
 #include "ListModel.h"
+#include "PinyinUserDictionary.h"
 #include "SystemLog.h"
 #include "TargetPath.h"
 #include "hci_keyboard.h"
@@ -178,22 +179,39 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
 
 void CSystemLib_Input::pinyinInit()
 {
-    const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
-    const QByteArray userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary)).toLocal8Bit();
-    m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(), userDictionary.constData());
-    if (!m_pinyinDecoderOpen)
-        SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
-    ime_pinyin::im_reset_search();
+    // Opened once and kept: every open/close pair of the decoder leaks its dictionary trie.
+    if (!m_pinyinDecoderOpen) {
+        const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
+        const QString userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary));
+        // The decoder reads its user dictionary unchecked and crashes on a damaged one.
+        if (!CPinyinUserDictionary::prepare(userDictionary))
+            return;
+        m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
+                                                          userDictionary.toLocal8Bit().constData());
+        if (!m_pinyinDecoderOpen)
+            SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+    }
+    if (m_pinyinDecoderOpen)
+        ime_pinyin::im_reset_search();
 }
 
 void CSystemLib_Input::pinyinRelease()
 {
-    // Closing a decoder whose open failed crashes it; the next open discards that one.
+    // The decoder stays open for the next pinyinInit; what it learnt is written out now.
+    if (m_pinyinDecoderOpen) {
+        ime_pinyin::im_reset_search();
+        ime_pinyin::im_flush_cache();
+    }
+    m_pinyinAlternateList->removeAll();
+    m_pinyinPredictList->removeAll();
+}
+
+void CSystemLib_Input::closePinyinDecoder()
+{
+    // Closing a decoder whose open failed crashes it.
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_close_decoder();
     m_pinyinDecoderOpen = false;
-    m_pinyinAlternateList->removeAll();
-    m_pinyinPredictList->removeAll();
 }
 
 void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& pcInputHanzi)
