@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& line : text.split('\n')) {
         const int eq = line.indexOf('=');
         const QByteArray key = line.left(eq).trimmed();
-        if (eq <= 0 || key.startsWith('[') || key.startsWith('#') || key.startsWith(';')
+        // (the edit's own key may stand headerless: a section without header edits that one)
+        if (eq <= 0 || key.startsWith('[') || key.startsWith('#') || key.startsWith(';') || key == "fuzz_key"
             || !ConfigDocument::validName(key.constData(), false))
             continue;
         QByteArray before, after;
