@@ -72,7 +72,10 @@ public:
     QStringList send(const QByteArray& line)
     {
         QByteArray out = line + "\n";
-        if (write(m_fd, out.constData(), static_cast<size_t>(out.size())) != out.size())
+        // A refused connection answers before it closes: the answer is read even when the line
+        // could not be sent.
+        if (::send(m_fd, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL) != out.size()
+            && m_pending.isEmpty() && !readable())
             return {"(write failed)"};
         QStringList reply;
         for (;;) {
@@ -96,6 +99,11 @@ public:
     }
 
 private:
+    bool readable() const
+    {
+        pollfd wait{m_fd, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    }
     int m_fd;
     QByteArray m_pending;
 };
