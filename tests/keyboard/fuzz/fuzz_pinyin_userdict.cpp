@@ -4,6 +4,7 @@
 // first, and each open/close pair leaks its dictionary trie (about 200 KB).
 #include "PinyinUserDictionary.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         _exit(0);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        // libFuzzer's timeout alarm interrupts the wait
+    }
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "decoder child: wait %d, status %#x\n", int(waited), status);
         std::abort(); // the child's sanitizer report or signal says what the decoder did
+    }
     return 0;
 }
