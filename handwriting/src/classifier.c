@@ -102,9 +102,11 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
         if (!m) break;
         cls->slot[slot] = NULL;
         int32_t used = hwr_model_parse(m, image, end, rec);
+        cls->reject[slot] = m->reject;
         if (used > 0) {
             int32_t in = m->transform ? m->ydim : m->vecSize;
             if (in == kInputDim[slot]) cls->slot[slot] = m;
+            else cls->reject[slot] = "its input dimension is not the slot's";
             p = rec + used;
         } else if (used == 0) {
             p = rec; /* unknown layout version: moves on past the header */
@@ -192,6 +194,7 @@ static int32_t partial(const hwr_model_t *m, const int32_t *x, int32_t p, int32_
         int64_t diff = (int64_t)x[d0 + d] - hwr_rd16(mu + 2 * d);
         sum += diff * diff;
     }
+    /* A <= 65535 (checked at load) and sum < 2^44: the product stays below 2^60 */
     return clamp32((-(int64_t)m->B - (int64_t)m->A * sum) / 2);
 }
 
@@ -224,9 +227,8 @@ static void model_input(const hwr_model_t *m, const int16_t *in, int32_t *out)
         for (int32_t k = 0; k < m->vecSize; k++) out[k] = in[k];
         return;
     }
-    int32_t sh = m->tshift - m->featShift;
+    int32_t sh = m->tshift - m->featShift; /* both 0..31 (checked at load) */
     if (sh < 0) sh = 0;
-    if (sh > 31) sh = 31;
     for (int32_t k = 0; k < m->xdim; k++) {
         const uint8_t *row = m->matrix + (int64_t)k * m->ydim * 2;
         int64_t acc = 0;
