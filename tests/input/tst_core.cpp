@@ -386,4 +386,4 @@ void tst_InputCore::keyboardStartsThreeSecondsAfterCreation()
 }
 
 QTEST_MAIN(tst_InputCore)
-#include "tst_inputcore.moc"
+#include "tst_core.moc"

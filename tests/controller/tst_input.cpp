@@ -197,4 +197,4 @@ void tst_InputController::relays()
 }
 
 QTEST_MAIN(tst_InputController)
-#include "tst_inputcontroller.moc"
+#include "tst_input.moc"

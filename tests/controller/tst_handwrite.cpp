@@ -84,4 +84,4 @@ void tst_HandWriteController::padThroughTheController()
 }
 
 QTEST_MAIN(tst_HandWriteController)
-#include "tst_handwritecontroller.moc"
+#include "tst_handwrite.moc"
