@@ -1,4 +1,5 @@
 /* Plausibility rules: per-character conditions on the ink summary. */
+#include <stddef.h>
 #include "hwr_rules.h"
 
 #define PEN 32767
@@ -113,6 +114,33 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     return p;
 }
 
+/* Shapes the normalised ink cannot tell apart: a symbol or a rare character and the frequent
+ * Chinese character of the same shape. One character mode knows neither the size nor the
+ * place of the ink, so a dash is a 一 unless its strokes say otherwise. */
+static const uint32_t kTwins[][2] = {
+    { '-', 0x4E00u }, { '_', 0x4E00u }, { 0xFF0Du, 0x4E00u }, { 0xFF3Fu, 0x4E00u }, /* 一 */
+    { '+', 0x5341u }, { 0xFF0Bu, 0x5341u },                                         /* 十 */
+    { '^', 0x516Bu }, { 0xFF3Eu, 0x516Bu },                                         /* 八 */
+    { '=', 0x4E8Cu }, { 0xFF1Du, 0x4E8Cu },                                         /* 二 */
+    { 0x56D7u, 0x53E3u },                                                           /* 囗 behind 口 */
+};
+
+void hwr_twins_apply(cand_t *list, int32_t n)
+{
+    for (size_t t = 0; t < sizeof kTwins / sizeof kTwins[0]; t++) {
+        int32_t rare = -1, common = -1;
+        for (int32_t i = 0; i < n; i++) {
+            if (list[i].code == kTwins[t][0]) rare = i;
+            if (list[i].code == kTwins[t][1]) common = i;
+        }
+        if (rare < 0 || common < 0) continue;
+        int32_t lead = list[common].dist - list[rare].dist;
+        /* within the margin the frequent one goes first; the rare one stays right behind */
+        if (lead >= 0 && lead <= HWR_TWIN_MARGIN && list[common].dist < 0x3FFFFFFF)
+            list[rare].dist = list[common].dist + 1;
+    }
+}
+
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
 {
     for (int32_t i = 0; i < n; i++) {
@@ -121,6 +149,7 @@ void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
         int64_t d = (int64_t)list[i].dist + (int64_t)PEN * k;
         list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
     }
+    hwr_twins_apply(list, n);
     /* non-CJK candidates: the first four stand, later ones worse than all of them drop back */
     int32_t seen = 0, worst = 0;
     for (int32_t i = 0; i < n; i++) {

@@ -113,7 +113,7 @@ std::string CLatinCheck::formSets(int perForm, bool misses, Figures out[3])
                      ". and , as dabs, a, d, q as bowl then stem), " +
                      std::to_string(perForm) +
                      " held-out samples a form; strict counts only the written code, shape also its identical\n"
-                     "shapes (case twins of c k o p s u v w x z, 0 o O, l I | 1, - _, ' ,):\n\n"
+                     "shapes (case twins of c k o p s u v w x z, 0 o O, l I | 1, - _ 一, + 十, = 二, ^ 八, ' ,):\n\n"
                      "| Set | samples | top-1 strict | top-1 with identical shapes | top-8 |\n|---|---|---|---|---|\n";
     for (int k = 0; k < 3; k++) {
         std::snprintf(line, sizeof line, "| %s, written forms | %zu | %.2f%% | %.2f%% | %.2f%% |\n", names[k], out[k].n,

@@ -175,10 +175,16 @@ std::vector<uint32_t> CLatinForms::codes()
 bool CLatinForms::sameWrittenShape(uint32_t a, uint32_t b)
 {
     if (sameShape(a, b)) return true;
-    // 0x4E00 stands in the dash group: a bar is a bar
-    auto in = [](const char* g, uint32_t c) { return (c > 0 && c < 128 && std::strchr(g, (int)c)) || (c == 0x4E00u && *g == '-'); };
-    static const char* const groups[] = { "-_", "',", "lI|1", "0oO" };
-    for (const char* g : groups)
-        if (in(g, a) && in(g, b)) return true;
+    // the Chinese characters of the same shape: 一 for the dashes, 十 for +, 二 for =, 八 for ^
+    struct Group {
+        const char* ascii;
+        uint32_t cjk;
+    };
+    static const Group groups[] = { { "-_", 0x4E00u }, { "',", 0 }, { "lI|1", 0 }, { "0oO", 0 },
+                                    { "+", 0x5341u },  { "=", 0x4E8Cu }, { "^", 0x516Bu } };
+    for (const Group& g : groups) {
+        auto in = [&](uint32_t c) { return (c > 0 && c < 128 && std::strchr(g.ascii, (int)c)) || (g.cjk && c == g.cjk); };
+        if (in(a) && in(b)) return true;
+    }
     return false;
 }
