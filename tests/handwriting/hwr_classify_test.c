@@ -415,6 +415,31 @@ static void test_twins(void)
     }
 }
 
+/* A tap (one spot, however many points the pad reports there) reads as '.', when the range
+ * has that class; a piece with a direction goes through the models. */
+static void test_tap(void)
+{
+    static const hwr_inkpt_t tap[] = { { 40, 40, 1 }, { 40, 40, 1 }, { 40, 40, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t dash[] = { { 40, 40, 1 }, { 90, 40, 1 }, { -1, -1, 0 } };
+    struct { uint32_t firstCode; uint32_t range; const hwr_inkpt_t *ink; int32_t count; int32_t n; uint32_t code; } rows[] = {
+        { '.', 0x0F, tap, 4, 1, '.' },     /* tapped full stop */
+        { '.', 0x0F, tap + 2, 2, 1, '.' }, /* one point */
+        { '.', 0x07, tap, 4, 0, 0 },       /* symbols out of range */
+        { ',', 0x0F, tap, 4, 0, 0 },       /* no '.' class */
+        { '.', 0x0F, dash, 3, 2, 0 },      /* a stroke: both classes scored */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk(rows[i].firstCode, 0x8, 0), mk('a', 0x4, 1) };
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | rows[i].range);
+        hwr_cls_set_option(cls, 0x02000000u);
+        int32_t n = hwr_cls_classify(cls, rows[i].ink, rows[i].count, 16, codes, dists);
+        if (n != rows[i].n) fprintf(stderr, "tap row %zu: %d candidates\n", i, (int)n);
+        CHECK_EQ(n, rows[i].n);
+        if (rows[i].code) CHECK_EQ(codes[0], rows[i].code);
+    }
+}
+
 static void test_trigger(void)
 {
     tm_class_t g[8];
@@ -493,6 +518,7 @@ int main(void)
     test_fusion();
     test_rules();
     test_twins();
+    test_tap();
     test_trigger();
     test_learning();
     CHECK_DONE();

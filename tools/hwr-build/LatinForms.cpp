@@ -119,8 +119,11 @@ const Entry kForms[] = {
 
 Ink parse(const char* form)
 {
+    // drawn with the cap height 80, the baseline at 80; stored in the font frame of the
+    // Hershey glyphs (cap top -12, baseline 9), so that lines of mixed templates agree
+    const float unit = 21.0f / 80, top = -12;
     Ink ink;
-    ink.cell = CLatinForms::kCell;
+    ink.cell = CLatinForms::kCell * unit;
     Stroke cur;
     for (const char* p = form; *p;) {
         if (*p == ' ') {
@@ -136,14 +139,14 @@ Ink parse(const char* form)
             int steps = std::max(2, (int)(std::fabs(a1 - a0) / 10));
             for (int k = 0; k <= steps; k++) {
                 float a = (a0 + (a1 - a0) * k / steps) * 3.14159265f / 180;
-                cur.push_back({ cx + rx * std::cos(a), cy + ry * std::sin(a) });
+                cur.push_back({ (cx + rx * std::cos(a)) * unit, top + (cy + ry * std::sin(a)) * unit });
             }
             p += 2 + used;
         } else {
             float x, y;
             int used = 0;
             if (std::sscanf(p, "%f,%f%n", &x, &y, &used) != 2) break;
-            cur.push_back({ x, y });
+            cur.push_back({ x * unit, top + y * unit });
             p += used;
         }
     }
@@ -180,7 +183,7 @@ bool CLatinForms::sameWrittenShape(uint32_t a, uint32_t b)
         const char* ascii;
         uint32_t cjk;
     };
-    static const Group groups[] = { { "-_", 0x4E00u }, { "',", 0 }, { "lI|1", 0 }, { "0oO", 0 },
+    static const Group groups[] = { { "-_", 0x4E00u }, { "',", 0 }, { "lI|1'", 0 }, { "0oO", 0 },
                                     { "+", 0x5341u },  { "=", 0x4E8Cu }, { "^", 0x516Bu } };
     for (const Group& g : groups) {
         auto in = [&](uint32_t c) { return (c > 0 && c < 128 && std::strchr(g.ascii, (int)c)) || (g.cjk && c == g.cjk); };
