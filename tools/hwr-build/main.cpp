@@ -25,6 +25,7 @@
 #include "GmmTrainer.h"
 #include "HmmTrainer.h"
 #include "InkSynth.h"
+#include "LatinForms.h"
 #include "Parallel.h"
 #include "TemplateSet.h"
 
@@ -196,6 +197,8 @@ int main(int argc, char** argv)
         cc.mask = CTemplateSet::asciiMask(c);
         for (const auto& g : glyphs)
             if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
+        // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
+        for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
         if (!cc.templates.empty()) classes.push_back(cc);
     }
     std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", classes.size(),
@@ -239,6 +242,8 @@ int main(int argc, char** argv)
             sp.strokeRotate = 0.16f * k;
             sp.bend = 0.06f * k;
             sp.component = 0.15f * k;
+            sp.pMoveLast = 0.2f; // the kinds of shape variation read worst
+            sp.apart = 0.12f * k;
         }
         CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
@@ -431,7 +436,9 @@ int main(int argc, char** argv)
         hp.rotate = 0.15f;
         hp.elastic = 0.04f;
         for (size_t c = 0; c < classes.size(); c++) {
-            for (int s = 0; s < o.eval; s++) {
+            // Latin classes: every template (font glyphs and written forms) at least once
+            int samples = c < numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
+            for (int s = 0; s < samples; s++) {
                 CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
                 const auto& cc = classes[c];
                 auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
