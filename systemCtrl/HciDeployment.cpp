@@ -26,9 +26,9 @@ CHciDeployment CHciDeployment::parse(const QByteArray& text)
         // known setting's name is shown.
         if (value.contains(',') || value.contains('\0')) {
             if (setting)
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
             else
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment line %d malformed\n", i + 1);
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", i + 1);
             continue;
         }
         if (setting)
@@ -42,7 +42,7 @@ CHciDeployment CHciDeployment::read(const char* fixedPath)
     const QString configured = qEnvironmentVariable("HCI_CONFIG_FILE");
     QFile file(configured.isEmpty() ? targetPath(QString::fromLatin1(fixedPath)) : configured);
     if (!file.open(QIODevice::ReadOnly)) {
-        SYS_LOG(LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
+        SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return CHciDeployment();
     }
     return parse(file.readAll());

@@ -52,7 +52,7 @@ void CSystemLib_Input::hciInit()
         qDebug() << "[HCI]   errCode != HCI_ERR_NONE  errCode:" << errCode << hci_get_error_info(errCode);
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
 }
 
 void CSystemLib_Input::hciKBInit()
@@ -60,11 +60,11 @@ void CSystemLib_Input::hciKBInit()
     qDebug() << "[HCI]   hciKBInit      start";
     const HCI_ERR_CODE errCode = hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/");
     if (errCode != HCI_ERR_NONE) {
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
                 hci_get_error_info(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
 }
 
 void CSystemLib_Input::sessionStart(QString kind)
@@ -86,26 +86,26 @@ void CSystemLib_Input::hciStartSession()
 {
     int sessionId = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix = viet_", &sessionId) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
 }
 
 void CSystemLib_Input::hciStopSession()
 {
     if (hci_kb_session_stop(2) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
 }
 
 void CSystemLib_Input::hciRelease()
 {
     const HCI_ERR_CODE errCode = hci_release();
     if (errCode != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
 }
 
 void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix, int inputMode)
@@ -130,7 +130,7 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     qDebug() << "#### result.uiResultItemCount = " << result.uiResultItemCount;
     for (unsigned int i = 0; i < result.uiResultItemCount; ++i) {
         const char* text = result.psResultItemList[i].pszResult;
-        SYS_LOG(LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
+        SYS_LOG(HMI_LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
         m_pinyinCandidates.push_back(QString::fromUtf8(text));
     }
     errCode = hci_kb_free_recog_result(&result);
@@ -150,7 +150,7 @@ void CSystemLib_Input::pinyinInit()
         m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
                                                           userDictionary.toLocal8Bit().constData());
         if (!m_pinyinDecoderOpen)
-            SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+            SYS_LOG(HMI_LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
     }
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_reset_search();
@@ -180,7 +180,7 @@ void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& p
     Q_UNUSED(pcInputPinyin);
     m_pinyinPredicts.clear();
     if (!m_pinyinDecoderOpen) {
-        SYS_LOG(LOG_ERROR, "pinyin decoder not open: no predictions\n");
+        SYS_LOG(HMI_LOG_ERROR, "pinyin decoder not open: no predictions\n");
         return;
     }
     ime_pinyin::char16 (*buffer)[ime_pinyin::kMaxPredictSize + 1] = nullptr;
