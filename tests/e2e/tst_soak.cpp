@@ -1,6 +1,6 @@
 // The desktop HMI under a long run of vehicle events: the plug-in and the host's QML in one
 // process, the simulated vehicle driven from a thread of its own while the GUI thread runs, a
-// fixed count of events of every kind (encoder bursts, mode-key and panel-key floods, source
+// fixed count of events of every kind, at most 50 ahead of the GUI thread (encoder bursts, mode-key and panel-key floods, source
 // answers that fail, land elsewhere or come late, process start failures, gesture peers that
 // vanish mid-frame and return, power and voltage storms). Nothing may crash or trip a sanitizer,
 // memory stays flat after the first thousand events and the settings files stay whole. The
@@ -22,6 +22,7 @@
 #include <QtTest>
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -95,9 +96,10 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // Runs events [0, count) of the mix on a thread of its own while the GUI thread runs;
-    // calls atEvent(i) on the GUI thread after event i whenever i + 1 is a multiple of 1000.
-    void drive(int count, const std::function<void(int)>& event);
+    // Runs events [0, count) on a thread of its own while the GUI thread runs. With a pace, the
+    // driver waits for the GUI thread to have handled everything before each pace-th event, as a
+    // vehicle never outruns the HMI by thousands of events; without, it floods.
+    void drive(int count, int pace, const std::function<void(int)>& event);
 
     QQmlApplicationEngine* m_engine = nullptr;
     StallMeter m_stall;
@@ -128,13 +130,19 @@ void TestSoak::initTestCase()
     VehicleSim::instance().update([](vehiclesim::State& s) { s.ackTimeoutMs = 300; });
 }
 
-void TestSoak::drive(int count, const std::function<void(int)>& event)
+void TestSoak::drive(int count, int pace, const std::function<void(int)>& event)
 {
     std::atomic<int> done{0};
     std::thread driver([&] {
         for (int i = 0; i < count; ++i) {
             event(i);
             done = i + 1;
+            if (pace > 0 && i % pace == pace - 1) {
+                // Queued behind what the event's callbacks posted to the GUI thread.
+                std::promise<void> caughtUp;
+                QMetaObject::invokeMethod(this, [&caughtUp] { caughtUp.set_value(); }, Qt::QueuedConnection);
+                caughtUp.get_future().wait();
+            }
         }
     });
     m_stall.start();
@@ -149,7 +157,7 @@ void TestSoak::drive(int count, const std::function<void(int)>& event)
 void TestSoak::modeKeyFlood()
 {
     VehicleSim& sim = VehicleSim::instance();
-    drive(1000, [&sim](int) {
+    drive(1000, 0, [&sim](int) {
         sim.key(1, 3, 1);
         sim.key(1, 3, 0);
     });
@@ -162,7 +170,7 @@ void TestSoak::mixedEvents()
     const int count = qEnvironmentVariableIntValue("HMI_SOAK_EVENTS") > 0 ? qEnvironmentVariableIntValue("HMI_SOAK_EVENTS") : 3000;
     const std::string ipcDir = sim.ipcDir();
     std::atomic<long> rssAfterFirstThousand{0};
-    drive(count, [&](int i) {
+    drive(count, 50, [&](int i) {
         switch (i % 12) {
         case 0: for (int k = 0; k < 8; ++k) sim.rotate(k % 2, 1 + i % 3); break;
         case 1: sim.key(1, 3, 1); sim.key(1, 3, 0); break;
@@ -177,6 +185,9 @@ void TestSoak::mixedEvents()
         case 10: sim.highTemperature(i % 2); sim.outsideTemperature(-40 + i % 90); break;
         case 11: sim.gearR(0); break;
         }
+        // The simulator's own request log (up to 16 MiB) is not the HMI's memory.
+        if (i % 1000 == 999)
+            sim.clearRequests();
         if (i == 999)
             rssAfterFirstThousand = residentKb();
     });
@@ -188,7 +199,7 @@ void TestSoak::mixedEvents()
           count, m_stall.longestMs(), rssAfterFirstThousand.load(), rssEnd);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers hold freed memory back on purpose; without them growth is a leak.
-    QVERIFY2(rssEnd - rssAfterFirstThousand < 16 * 1024 + count / 20,
+    QVERIFY2(rssEnd - rssAfterFirstThousand < 4 * 1024 + count / 20,
              qPrintable(QString("resident memory grew by %1 KB").arg(rssEnd - rssAfterFirstThousand)));
 #endif
 
