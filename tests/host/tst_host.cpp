@@ -49,6 +49,8 @@ private slots:
     void screenshotWithPlugin();
     void realPlugin();
     void runScriptWithoutDisplay();
+    void scriptedScreen_data();
+    void scriptedScreen();
 };
 
 void TestHost::unusablePlugin_data()
@@ -142,6 +144,78 @@ void TestHost::runScriptWithoutDisplay()
     QVERIFY2(out.contains("no display"), qPrintable(out));
     QVERIFY2(out.contains("screenshot written to " + shot), qPrintable(out));
     QCOMPARE(QColor(QImage(shot).pixel(10, 10)), QColor("#ff0000"));
+}
+
+// ./hmi sim drives the screen and the vehicle of a running host in one script: taps and clicks
+// reach the QML, screenshots come at the window's size (scale, panel), bad commands answer errors.
+void TestHost::scriptedScreen_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("whole demo") << QStringList() << QSize(1320, 720);
+    QTest::newRow("no panel, half scale") << QStringList{"--no-panel", "--scale", "0.5"} << QSize(480, 360);
+}
+
+void TestHost::scriptedScreen()
+{
+#ifdef REAL_PLUGIN
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("HMI_PLUGIN");
+    env.insert("VEHICLE_SIM_SOCKET", dir.filePath("sim.sock"));
+    env.insert("HMI_IPC_DIR", dir.filePath("ipc"));
+    env.insert("HMI_SETTINGS_DIR", dir.filePath("settings"));
+    env.insert("HMI_CALLER_DIR", dir.path());
+    host.setProcessEnvironment(env);
+    host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + options);
+    QVERIFY(host.waitForStarted());
+    auto sim = [&env](const QStringList& args, int* exitCode) {
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(SIM_SCRIPT, QStringList{"--wait-for-host", "60"} + args);
+        if (!client.waitForFinished(120000))
+            client.kill();
+        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+        return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+    };
+
+    QFile script(dir.filePath("scenario.sim"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // The agree button of the start-up warning sits at the screen's centre line (design pixels,
+    // whatever the scale); once it closed the warning, it is no longer there to click.
+    script.write("# a scenario\n"
+                 "tap 480 444\n"
+                 "wait 100\n"
+                 "clear\n"
+                 "click source_2\n"
+                 "wait 200\n"
+                 "requests\n"
+                 "screenshot shot.png\n");
+    script.close();
+    int exitCode = -1;
+    QString out = sim({"scenario.sim"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression("app_source_switch_mode \\S+ \\d+ 2 ")), qPrintable(out));
+    QVERIFY2(out.contains("screenshot written to " + dir.filePath("shot.png")), qPrintable(out));
+    QCOMPARE(QImage(dir.filePath("shot.png")).size(), size);
+
+    // Each bad line answers an error and makes the client fail; the host carries on.
+    const QStringList bad = {"click warningAgree", "click noSuchItem", "tap -1 5", "tap 1", "swipe 1 2 3 4 999999",
+                             "wait 600001", "screenshot /nonexistent/dir/x.png", "type"};
+    for (const QString& line : bad) {
+        out = sim({line}, &exitCode);
+        QVERIFY2(exitCode == 1 && out.contains("error: "), qPrintable(line + " -> " + out));
+    }
+    out = sim({"quit"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 0);
+#else
+    QSKIP("this build has no system-control plug-in");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHost)
