@@ -51,6 +51,7 @@ private slots:
     void runScriptWithoutDisplay();
     void scriptedScreen_data();
     void scriptedScreen();
+    void documentedScenario();
 };
 
 void TestHost::unusablePlugin_data()
@@ -146,6 +147,39 @@ void TestHost::runScriptWithoutDisplay()
     QCOMPARE(QColor(QImage(shot).pixel(10, 10)), QColor("#ff0000"));
 }
 
+namespace {
+
+// A host of the demo on sockets and settings of its own, and ./hmi sim's client against it.
+struct ScriptedHost {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess host;
+
+    explicit ScriptedHost(const QStringList& options)
+    {
+        env.remove("HMI_PLUGIN");
+        env.insert("VEHICLE_SIM_SOCKET", dir.filePath("sim.sock"));
+        env.insert("HMI_IPC_DIR", dir.filePath("ipc"));
+        env.insert("HMI_SETTINGS_DIR", dir.filePath("settings"));
+        env.insert("HMI_CALLER_DIR", dir.path());
+        env.insert("HMI_LOG_LEVELS", "0");
+        host.setProcessEnvironment(env);
+        host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + options);
+    }
+    QString sim(const QStringList& args, int* exitCode)
+    {
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(SIM_SCRIPT, QStringList{"--wait-for-host", "60"} + args);
+        if (!client.waitForFinished(120000))
+            client.kill();
+        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+        return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+    }
+};
+
+} // namespace
+
 // ./hmi sim drives the screen and the vehicle of a running host in one script: taps and clicks
 // reach the QML, screenshots come at the window's size (scale, panel), bad commands answer errors.
 void TestHost::scriptedScreen_data()
@@ -161,26 +195,11 @@ void TestHost::scriptedScreen()
 #ifdef REAL_PLUGIN
     QFETCH(QStringList, options);
     QFETCH(QSize, size);
-    QTemporaryDir dir;
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("HMI_PLUGIN");
-    env.insert("VEHICLE_SIM_SOCKET", dir.filePath("sim.sock"));
-    env.insert("HMI_IPC_DIR", dir.filePath("ipc"));
-    env.insert("HMI_SETTINGS_DIR", dir.filePath("settings"));
-    env.insert("HMI_CALLER_DIR", dir.path());
-    host.setProcessEnvironment(env);
-    host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + options);
+    ScriptedHost run(options);
+    QTemporaryDir& dir = run.dir;
+    QProcess& host = run.host;
     QVERIFY(host.waitForStarted());
-    auto sim = [&env](const QStringList& args, int* exitCode) {
-        QProcess client;
-        client.setProcessEnvironment(env);
-        client.start(SIM_SCRIPT, QStringList{"--wait-for-host", "60"} + args);
-        if (!client.waitForFinished(120000))
-            client.kill();
-        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
-        return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
-    };
+    auto sim = [&run](const QStringList& args, int* exitCode) { return run.sim(args, exitCode); };
 
     QFile script(dir.filePath("scenario.sim"));
     QVERIFY(script.open(QIODevice::WriteOnly));
@@ -193,7 +212,13 @@ void TestHost::scriptedScreen()
                  "click source_2\n"
                  "wait 200\n"
                  "requests\n"
-                 "screenshot shot.png\n");
+                 "screenshot shot.png\n"
+                 // pinyin keystrokes: with an empty log mask they print nothing
+                 "click tab_1\n"
+                 "click modePinyin\n"
+                 "click key_n\n"
+                 "click key_i\n"
+                 "wait 300\n");
     script.close();
     int exitCode = -1;
     QString out = sim({"scenario.sim"}, &exitCode);
@@ -213,6 +238,33 @@ void TestHost::scriptedScreen()
     QVERIFY2(exitCode == 0, qPrintable(out));
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 0);
+    // Every debug line goes through the log mask: with an empty mask the session prints nothing
+    // (Qt's own note on a missing XDG_RUNTIME_DIR aside).
+    QStringList printed;
+    for (const QString& line : QString::fromLocal8Bit(host.readAllStandardError()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            printed << line;
+    }
+    QVERIFY2(printed.isEmpty(), qPrintable(printed.join(QLatin1Char('\n'))));
+#else
+    QSKIP("this build has no system-control plug-in");
+#endif
+}
+
+// The worked example of docs/scripting.md runs as documented and writes its eight screenshots.
+void TestHost::documentedScenario()
+{
+#ifdef REAL_PLUGIN
+    ScriptedHost run({"--no-panel"});
+    QVERIFY(run.host.waitForStarted());
+    int exitCode = -1;
+    const QString out = run.sim({DOCS_DIR "/examples/first-hour.sim", "quit"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY(run.host.waitForFinished(60000));
+    const QStringList shots = QDir(run.dir.path()).entryList({"step-*.png"}, QDir::Files, QDir::Name);
+    QCOMPARE(shots.size(), 8);
+    for (const QString& shot : shots)
+        QCOMPARE(QImage(run.dir.filePath(shot)).size(), QSize(960, 720));
 #else
     QSKIP("this build has no system-control plug-in");
 #endif
