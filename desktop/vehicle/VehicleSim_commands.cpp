@@ -202,7 +202,7 @@ const std::vector<Command> Commands = {
              throw Failure{"anim takes opening or warning"};
          delivered(sim.anim(a[0] == "opening" ? APP_ANIM_SIGNAL_OPENING_END : APP_ANIM_SIGNAL_WARNING_END), out);
      }},
-    {"source-answer", "source-answer ok|fail|elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
+    {"source-answer", "source-answer ok | source-answer fail | source-answer elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
      [](VehicleSim& sim, const Args& a, Out&) {
          SourceAnswer answer;
          if (a[0] == "ok" && a.size() == 1)

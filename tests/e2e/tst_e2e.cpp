@@ -221,6 +221,21 @@ void TestE2e::switchSource()
     QTRY_COMPARE(item("audioPage")->property("currentSource").toInt(), 9);
     QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcIPODChangeOK"));
     shot("02-source");
+
+    // A refused switch says so and the page keeps the source the vehicle plays.
+    sim("source-answer fail");
+    click("source_2");
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcChangeNG(2, 0)"));
+    QTRY_COMPARE(item("gestureToast")->property("visible").toBool(), true);
+    QVERIFY(sim("state").contains(QStringLiteral("source.base=9")));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: iPod"));
+    shot("02b-source-refused");
+    // A switch that lands elsewhere is asked for again until the vehicle plays what was asked.
+    sim("source-answer elsewhere 1");
+    click("source_2");
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcUSB1ChangeOK"));
+    QVERIFY(sim("state").contains(QStringLiteral("source.base=2")));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: USB"));
 }
 
 void TestE2e::encoderAndKeys()

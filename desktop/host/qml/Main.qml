@@ -91,7 +91,7 @@ Window {
                 y: tabs.y + 64
                 width: parent.width
                 height: parent.height - y
-                AudioPage { id: audioPage; anchors.fill: parent; visible: screen.page === 0 }
+                AudioPage { id: audioPage; anchors.fill: parent; visible: screen.page === 0; onToast: screen.showToast(text) }
                 InputPage { id: inputPage; anchors.fill: parent; visible: screen.page === 1 }
                 SettingsPage { id: settingsPage; anchors.fill: parent; visible: screen.page === 2 }
             }
