@@ -200,13 +200,13 @@ QString CSystemCtrl::checkVietWord(QString spell)
 {
     const QString lastWord = spell.right(1);
     const int keyId = m_systemLib_input->vintToneKeyToInt(lastWord);
-    SYS_LOG(LOG_KEYBOARD, "#### checkVietWord keyId = %d\n", keyId);
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### checkVietWord keyId = %d\n", keyId);
     QString wordChange = spell;
     if (keyId != -1)
         wordChange = m_systemLib_input->checkVietTone(spell);
     else if (m_systemLib_input->doubleVintToIntLast(lastWord) != -1)
         wordChange = m_systemLib_input->checkVietWord(spell);
-    SYS_LOG(LOG_KEYBOARD, "##### wordChange = %s\n", qPrintable(wordChange));
+    SYS_LOG(HMI_LOG_KEYBOARD, "##### wordChange = %s\n", qPrintable(wordChange));
     return wordChange;
 }
 

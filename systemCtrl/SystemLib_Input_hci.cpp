@@ -34,7 +34,7 @@ HciDeployment readHciDeployment()
     const QString configured = qEnvironmentVariable("HCI_CONFIG_FILE");
     QFile file(configured.isEmpty() ? targetPath(QString::fromLatin1(kDeploymentFile)) : configured);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        SYS_LOG(LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
+        SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return deployment;
     }
     for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
@@ -48,9 +48,9 @@ HciDeployment readHciDeployment()
         // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
         if (value.contains(',')) {
             if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
             else
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
             continue;
         }
         if (key == "developerKey")
@@ -79,7 +79,7 @@ const char* recognitionConfig(int inputMode)
 
 void CSystemLib_Input::hciInit()
 {
-    SYS_LOG(LOG_KEYBOARD, "[HCI]   hciInit      start\n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]   hciInit      start\n");
     const HciDeployment deployment = readHciDeployment();
     const QByteArray config = "developerKey=" + deployment.developerKey
                               + ",appKey=" + deployment.appKey
@@ -92,64 +92,64 @@ void CSystemLib_Input::hciInit()
     const HCI_ERR_CODE errCode = hci_init(config.constData());
     if (errCode != HCI_ERR_NONE) {
         // A second init (the SDK outlives a controller) is no failure.
-        SYS_LOG(errCode == HCI_ERR_SYS_ALREADY_INIT ? LOG_KEYBOARD : LOG_ERROR,
+        SYS_LOG(errCode == HCI_ERR_SYS_ALREADY_INIT ? HMI_LOG_KEYBOARD : HMI_LOG_ERROR,
                 "[HCI]   errCode != HCI_ERR_NONE  errCode: %d %s\n", int(errCode), hci_get_error_info(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
 }
 
 void CSystemLib_Input::hciKBInit()
 {
-    SYS_LOG(LOG_KEYBOARD, "[HCI]   hciKBInit      start\n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]   hciKBInit      start\n");
     const HCI_ERR_CODE errCode = hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/");
     if (errCode != HCI_ERR_NONE) {
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
                 hci_get_error_info(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
 }
 
 void CSystemLib_Input::sessionStart(QString kind)
 {
     const QByteArray config = "capkey=kb.local.recog,resPrefix =" + kind.toUtf8();
     const HCI_ERR_CODE errCode = hci_kb_session_start(config.constData(), &m_sessionID);
-    SYS_LOG(LOG_KEYBOARD, "###### sessionStart errCode = %d\n", int(errCode));
-    SYS_LOG(LOG_KEYBOARD, "###### sessionStart m_sessionID = %d\n", int(m_sessionID));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionStart errCode = %d\n", int(errCode));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionStart m_sessionID = %d\n", int(m_sessionID));
 }
 
 void CSystemLib_Input::sessionEnd()
 {
     const HCI_ERR_CODE errCode = hci_kb_session_stop(m_sessionID);
-    SYS_LOG(LOG_KEYBOARD, "###### sessionEnd errCode = %d\n", int(errCode));
-    SYS_LOG(LOG_KEYBOARD, "###### sessionEnd m_sessionID = %d\n", int(m_sessionID));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionEnd errCode = %d\n", int(errCode));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionEnd m_sessionID = %d\n", int(m_sessionID));
 }
 
 void CSystemLib_Input::hciStartSession()
 {
     int sessionId = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix = viet_", &sessionId) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
 }
 
 void CSystemLib_Input::hciStopSession()
 {
     if (hci_kb_session_stop(2) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
 }
 
 void CSystemLib_Input::hciRelease()
 {
     const HCI_ERR_CODE errCode = hci_release();
     if (errCode != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
 }
 
 void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix, int inputMode)
@@ -158,26 +158,26 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     m_pinyinCandidates.clear();
     const char* config = recognitionConfig(inputMode);
     QByteArray query = pcInputPinyin.toUtf8();
-    SYS_LOG(LOG_KEYBOARD, "pcInputPinyin: %s\n", query.constData());
-    SYS_LOG(LOG_KEYBOARD, " ####  queryInfo.pszQuery %s\n", query.constData());
+    SYS_LOG(HMI_LOG_KEYBOARD, "pcInputPinyin: %s\n", query.constData());
+    SYS_LOG(HMI_LOG_KEYBOARD, " ####  queryInfo.pszQuery %s\n", query.constData());
 
     KB_RECOG_QUERY queryInfo = {};
     queryInfo.pszQuery = query.data();
     KB_RECOG_RESULT result = {};
     HCI_ERR_CODE errCode = hci_kb_recog(m_sessionID, config, &queryInfo, &result);
     if (errCode != HCI_ERR_NONE) {
-        SYS_LOG(LOG_ERROR, "hci_kb_recog ret %d\n", int(errCode));
+        SYS_LOG(HMI_LOG_ERROR, "hci_kb_recog ret %d\n", int(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "#### result.uiResultItemCount = %u\n", result.uiResultItemCount);
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### result.uiResultItemCount = %u\n", result.uiResultItemCount);
     for (unsigned int i = 0; i < result.uiResultItemCount; ++i) {
         const char* text = result.psResultItemList[i].pszResult;
-        SYS_LOG(LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
+        SYS_LOG(HMI_LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
         m_pinyinCandidates.push_back(QString::fromUtf8(text));
     }
     errCode = hci_kb_free_recog_result(&result);
     if (errCode != HCI_ERR_NONE)
-        SYS_LOG(LOG_ERROR, "hci_kb_free_recog_result ret %d\n", int(errCode));
+        SYS_LOG(HMI_LOG_ERROR, "hci_kb_free_recog_result ret %d\n", int(errCode));
 }
 
 void CSystemLib_Input::pinyinInit()
@@ -192,7 +192,7 @@ void CSystemLib_Input::pinyinInit()
         m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
                                                           userDictionary.toLocal8Bit().constData());
         if (!m_pinyinDecoderOpen)
-            SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+            SYS_LOG(HMI_LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
     }
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_reset_search();
@@ -222,7 +222,7 @@ void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& p
     Q_UNUSED(pcInputPinyin);
     m_pinyinPredicts.clear();
     if (!m_pinyinDecoderOpen) {
-        SYS_LOG(LOG_ERROR, "pinyin decoder not open: no predictions\n");
+        SYS_LOG(HMI_LOG_ERROR, "pinyin decoder not open: no predictions\n");
         return;
     }
     ime_pinyin::char16 (*buffer)[ime_pinyin::kMaxPredictSize + 1] = nullptr;

@@ -12,7 +12,7 @@
 #include "SystemLib_Input.h"
 
 
-class tst_InputController : public QObject
+class TestInputController : public QObject
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ private:
     QQuickWindow m_window;
 };
 
-void tst_InputController::initTestCase()
+void TestInputController::initTestCase()
 {
     m_controller = CSystemCtrl::instance();
     m_input = CSystemLib_Input::instance();
@@ -45,13 +45,13 @@ void tst_InputController::initTestCase()
     CScreenManager::instance()->setFocusWindowHandle(&m_window);
 }
 
-void tst_InputController::cleanupTestCase()
+void TestInputController::cleanupTestCase()
 {
     m_controller->hciRelease();
     delete m_controller;
 }
 
-void tst_InputController::hciInitRunsOnceThroughTheController()
+void TestInputController::hciInitRunsOnceThroughTheController()
 {
     LogCapture capture;
     m_controller->hciInit();
@@ -61,7 +61,7 @@ void tst_InputController::hciInitRunsOnceThroughTheController()
     QCOMPARE(lines.filter(QStringLiteral("[HCI]   hciKBInit      start")).size(), 1);
 }
 
-void tst_InputController::listPropertiesAreTheCoreModels()
+void TestInputController::listPropertiesAreTheCoreModels()
 {
     QCOMPARE(m_controller->property("pinyinAlternateList").value<QObject*>(), static_cast<QObject*>(m_input->pinyinAlternateList()));
     QCOMPARE(m_controller->property("pinyinPredictList").value<QObject*>(), static_cast<QObject*>(m_input->pinyinPredictList()));
@@ -71,7 +71,7 @@ void tst_InputController::listPropertiesAreTheCoreModels()
              static_cast<QObject*>(m_input->getHandWritePredictList()));
 }
 
-void tst_InputController::listEvents_data()
+void TestInputController::listEvents_data()
 {
     QTest::addColumn<int>("eventid");
     QTest::addColumn<QString>("emitted"); // empty: none
@@ -83,7 +83,7 @@ void tst_InputController::listEvents_data()
     QTest::newRow("7") << 7 << "";
 }
 
-void tst_InputController::listEvents()
+void TestInputController::listEvents()
 {
     QFETCH(int, eventid);
     QFETCH(QString, emitted);
@@ -98,7 +98,7 @@ void tst_InputController::listEvents()
         QCOMPARE(spies[i]->count(), signalNames[i] == emitted ? 1 : 0);
 }
 
-void tst_InputController::typingThroughTheController()
+void TestInputController::typingThroughTheController()
 {
     CDrawTextInput field(m_window.contentItem());
     field.setSize(QSizeF(300, 40));
@@ -144,7 +144,7 @@ void tst_InputController::typingThroughTheController()
     m_controller->setTextInputHandle(nullptr);
 }
 
-void tst_InputController::relays_data()
+void TestInputController::relays_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QVariant>("argument"); // invalid: none
@@ -166,7 +166,7 @@ void tst_InputController::relays_data()
                                            << QByteArray("pinyinSearchInfoToClear()");
 }
 
-void tst_InputController::relays()
+void TestInputController::relays()
 {
     QFETCH(QByteArray, method);
     QFETCH(QVariant, argument);
@@ -186,5 +186,5 @@ void tst_InputController::relays()
         QCOMPARE(spy.first().value(0), argument);
 }
 
-QTEST_MAIN(tst_InputController)
-#include "tst_inputcontroller.moc"
+QTEST_MAIN(TestInputController)
+#include "tst_input.moc"
