@@ -1,5 +1,6 @@
 // The desktop HMI host: loads the system-control plug-in into a QML engine the way the head
 // unit's host does, then shows the HMI page.
+#include "DemoTranslator.h"
 #include "FrameGrabber.h"
 #include "PluginLoader.h"
 #include "ScreenCommands.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostPanel"), !parser.isSet(noPanelOption));
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostScale"), scale);
     InstallEventFilter::instance();
+    // The demo's own texts follow the controller's language, as the plug-in's do.
+    DemoTranslator demoTranslator(controller, DemoTranslator::defaultFolder());
 
     // The demo HMI speaks to "systemCtrl"; a controller published under another name gets the
     // plain page, which finds it whatever its name.

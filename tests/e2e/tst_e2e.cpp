@@ -4,6 +4,7 @@
 // recognition, a pinyin word and a prediction, Telex, one handwritten character, a language
 // change and the reverse camera. Each step checks what the QML shows and keeps a screenshot
 // in HMI_TEST_WORK. Any QML warning or error fails the step that caused it.
+#include "DemoTranslator.h"
 #include "QmlWarningGuard.h"
 #include "SimulatorLink.h"
 #include "SystemCtrl.h"
@@ -170,6 +171,8 @@ void TestE2e::initTestCase()
     QCOMPARE(result, 1);
     m_ctrl = m_engine->rootContext()->contextProperty(QStringLiteral("systemCtrl")).value<QObject*>();
     QVERIFY(m_ctrl);
+    // The demo's own texts, as the host loads them.
+    new DemoTranslator(m_ctrl, QStringLiteral(HMI_DEMO_TRANSLATION_DIR), this);
     m_sim = new SimulatorLink(this);
     m_engine->rootContext()->setContextProperty(QStringLiteral("vehicleSim"), m_sim);
     m_engine->load(QUrl(QStringLiteral("qrc:/host/qml/Main.qml")));
