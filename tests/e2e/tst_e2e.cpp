@@ -467,6 +467,16 @@ void TestE2e::powerAndVoltage()
     QTRY_VERIFY(!item("powerScreen")->isVisible());
     sim("voltage 1");
     QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
+    // The two warnings share the banner; one clearing leaves the other.
+    sim("hightemp 1");
+    QTRY_COMPARE(item("vehicleBanner")->property("text").toString(),
+                 QStringLiteral("Supply voltage too high  ·  System temperature too high"));
+    shot("14-warnings");
+    sim("hightemp 0");
+    QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
+    // It sits in the status bar, above the tabs.
+    QVERIFY(item("vehicleBanner")->mapToScene(QPointF(0, item("vehicleBanner")->height())).y()
+            <= item("tab_0")->mapToScene(QPointF(0, 0)).y());
     sim("voltage 0");
     QTRY_VERIFY(!item("vehicleBanner")->isVisible());
 

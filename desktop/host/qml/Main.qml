@@ -93,7 +93,12 @@ Window {
                 height: parent.height - y
                 AudioPage { id: audioPage; anchors.fill: parent; visible: screen.page === 0; onToast: screen.showToast(text) }
                 InputPage { id: inputPage; anchors.fill: parent; visible: screen.page === 1 }
-                SettingsPage { id: settingsPage; anchors.fill: parent; visible: screen.page === 2 }
+                SettingsPage {
+                    id: settingsPage
+                    anchors.fill: parent
+                    visible: screen.page === 2
+                    stateName: function (state) { return statusBar.stateName(state) }
+                }
             }
 
             VolumeBar {
@@ -103,16 +108,19 @@ Window {
                 anchors.bottomMargin: 36
             }
 
-            // Vehicle warnings: supply voltage and high temperature.
+            // Vehicle warnings: supply voltage and high temperature, each until it clears; in
+            // the status bar, so that they cover neither the tabs nor the page.
             Rectangle {
                 id: banner
                 objectName: "vehicleBanner"
-                property string text: ""
+                property string voltage: ""
+                property string temperature: ""
+                readonly property string text: [voltage, temperature].filter(function (t) { return t !== "" }).join("  ·  ")
                 visible: text !== ""
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: statusBar.height + 4
-                width: bannerText.implicitWidth + 40
-                height: 44
+                y: (statusBar.height - height) / 2
+                width: bannerText.implicitWidth + 28
+                height: 34
                 radius: 8
                 color: "#b23a2a"
                 Text {
@@ -120,7 +128,7 @@ Window {
                     anchors.centerIn: parent
                     text: banner.text
                     color: "#ffffff"
-                    font.pixelSize: 20
+                    font.pixelSize: 16
                 }
             }
 
@@ -264,11 +272,11 @@ Window {
                 function onPowerIGNOff() { powerScreen.text = qsTr("Ignition off") + systemCtrl.emptyString }
                 function onPSleepout() { powerScreen.text = "" }
                 function onAutoShutOffScreen() { powerScreen.text = qsTr("Screen off") + systemCtrl.emptyString }
-                function onPowercheckHIGH() { banner.text = qsTr("Supply voltage too high") + systemCtrl.emptyString }
-                function onPowercheckLOW() { banner.text = qsTr("Supply voltage too low") + systemCtrl.emptyString }
-                function onPowercheckNORMAL() { banner.text = "" }
+                function onPowercheckHIGH() { banner.voltage = qsTr("Supply voltage too high") + systemCtrl.emptyString }
+                function onPowercheckLOW() { banner.voltage = qsTr("Supply voltage too low") + systemCtrl.emptyString }
+                function onPowercheckNORMAL() { banner.voltage = "" }
                 function onHighTempStatusChanged(status) {
-                    banner.text = status === 1 ? qsTr("System temperature too high") + systemCtrl.emptyString : ""
+                    banner.temperature = status === 1 ? qsTr("System temperature too high") + systemCtrl.emptyString : ""
                 }
                 function onSingleFingerGestureSignals_Left(x, y) {
                     screen.goPage(1)

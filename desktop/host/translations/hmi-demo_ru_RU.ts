@@ -355,6 +355,14 @@
         <source>Read message</source>
         <translation>Прочитать сообщение</translation>
     </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Показать: %1</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>Скрыть: %1</translation>
+    </message>
 </context>
 <context>
     <name>SimPanel</name>

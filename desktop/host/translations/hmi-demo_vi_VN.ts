@@ -355,6 +355,14 @@
         <source>Read message</source>
         <translation>Đã đọc tin nhắn</translation>
     </message>
+    <message>
+        <source>Show %1</source>
+        <translation>Hiện %1</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>Ẩn %1</translation>
+    </message>
 </context>
 <context>
     <name>SimPanel</name>

@@ -355,6 +355,14 @@
         <source>Read message</source>
         <translation>已读消息</translation>
     </message>
+    <message>
+        <source>Show %1</source>
+        <translation>显示%1</translation>
+    </message>
+    <message>
+        <source>Hide %1</source>
+        <translation>隐藏%1</translation>
+    </message>
 </context>
 <context>
     <name>SimPanel</name>
