@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -81,37 +82,48 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     if (m_words->kind() == CKbWordResource::Kind::Keyed)
         return keyedCandidates(key);
 
-    // A word of exactly the typed letters outranks every other, then words that begin with the
-    // letters as typed, marks included (typing "ngư" prefers "người" to "nguồn"); the rest compete
-    // by weighted frequency (below 2^36).
-    const uint64_t exactRank = uint64_t(1) << 42;
-    const uint64_t literalRank = uint64_t(1) << 41;
+    // Ranks are weighted frequencies (a frequency is below 2^32):
+    //   a word of exactly the typed letters          frequency << 8
+    //   a whole word one or two edits away           frequency << 8 >> 2 per cost unit (kCost...),
+    //                                                and >> 4 more when four letters or fewer are typed
+    //   a longer word beginning with the typed letters            << 4
+    //   a longer word beginning with them after one neighbouring key is replaced    << 0
+    // When the typed letters carry marks, words of exactly the typed letters go first, then words
+    // beginning with the letters as typed, marks included (typing "ngư" prefers "người" to "nguồn").
+    const uint64_t literalRank = uint64_t(1) << 48;
     const QString typedLower = typed.toLower();
     const bool typedHasMarks = std::any_of(typedLower.begin(), typedLower.end(), [](QChar c) {
         return c.isLetter() && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
     std::vector<Scored> scored;
-    auto collect = [&](const QByteArray& prefix, bool corrected) {
+    auto add = [&](uint32_t i, uint64_t rank, bool exact, bool corrected) {
+        if (!corrected && typedHasMarks && exact)
+            rank += literalRank << 1;
+        if (!corrected && typedHasMarks && QString::fromUtf8(m_words->text(i)).toLower().startsWith(typedLower))
+            rank += literalRank;
+        scored.push_back({i, rank, exact, corrected});
+    };
+    auto completions = [&](const QByteArray& prefix, bool corrected) {
         const auto range = m_words->prefixRange(prefix);
         for (uint32_t i = range.first; i < range.second; ++i) {
-            const bool exact = std::strlen(m_words->key(i)) == size_t(prefix.size());
-            uint64_t rank = uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift);
-            if (!corrected && exact)
-                rank += exactRank;
-            if (!corrected && typedHasMarks
-                && QString::fromUtf8(m_words->text(i)).toLower().startsWith(typedLower))
-                rank += literalRank;
-            scored.push_back({i, rank, exact, corrected});
+            if (std::strlen(m_words->key(i)) > size_t(prefix.size()))
+                add(i, uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift), false, corrected);
         }
     };
-    collect(key, false);
+    completions(key, false);
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {
             QByteArray variant = key;
             variant[position] = near;
-            collect(variant, true);
+            completions(variant, true);
         }
     }
+    // Whole words within the edit budget, the typed word itself at cost 0.
+    // Four letters or fewer are more likely the start of a longer word than a mistyped short one.
+    const int shortPenalty = key.size() <= 4 ? 4 : 0;
+    wholeWords(key, [&](uint32_t i, int cost) {
+        add(i, (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0), cost == 0, cost > 0);
+    });
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.
     auto better = [&](const Scored& a, const Scored& b) {
@@ -143,11 +155,132 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         const QString text = cased(QString::fromUtf8(m_words->text(s.index)), casing, capitalFirst, allCapitals);
         if (!seen.insert(text.toStdU16String()).second)
             continue;
-        const uint32_t frequency = m_words->frequency(s.index);
-        candidates.push_back({text, s.corrected ? frequency >> kCorrectionShift : frequency,
-                              s.exact && !s.corrected, s.corrected});
+        candidates.push_back({text, uint32_t(std::min<uint64_t>(s.rank >> kCorrectionShift, UINT32_MAX)), s.exact,
+                              s.corrected});
+    }
+    // Typed in lower case, a word stands before its capitalised forms ("queen" before "Queen"):
+    // the lower-case word moves up to the first of them and takes its score.
+    if (casing == Casing::Auto && capitals == 0) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const QString lower = candidates[i].text.toLower();
+            if (lower == candidates[i].text)
+                continue;
+            for (size_t j = i + 1; j < candidates.size(); ++j) {
+                if (candidates[j].text == lower) {
+                    candidates[j].score = candidates[i].score;
+                    std::rotate(candidates.begin() + long(i), candidates.begin() + long(j),
+                                candidates.begin() + long(j) + 1);
+                    break;
+                }
+            }
+        }
     }
     return candidates;
+}
+
+int CKbRecogniser::editBudget(int letters)
+{
+    // Short words are too close to each other to take two edits.
+    return letters <= 2 ? 0 : letters <= 6 ? 2 : 3;
+}
+
+void CKbRecogniser::wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const
+{
+    // Depth-first over the sorted keys as over a trie: the entries below a node share its letters,
+    // and row[j] is the least cost of typing the node's letters as the first j typed letters
+    // (a Damerau-Levenshtein row). A branch is left when no row entry is within the budget.
+    struct Walk {
+        const CKbWordResource& words;
+        const char* typed;
+        int n;
+        int budget;
+        int maxDepth;
+        std::vector<int> rows;
+        char letters[kMaxTypedLetters + 8];
+        std::vector<std::pair<uint32_t, int>> hits;
+
+        int* row(int depth) { return rows.data() + size_t(depth) * size_t(n + 1); }
+        void visit(uint32_t first, uint32_t last, int depth)
+        {
+            // Entries whose key ends here come first in the range.
+            uint32_t i = first;
+            for (; i < last && words.key(i)[depth] == '\0'; ++i) {
+                if (row(depth)[n] <= budget)
+                    hits.emplace_back(i, row(depth)[n]);
+            }
+            if (depth >= maxDepth)
+                return;
+            const int* above = row(depth);
+            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
+            int* next = row(depth + 1);
+            const char previous = depth > 0 ? letters[depth - 1] : '\0';
+            while (i < last) {
+                const char letter = words.key(i)[depth];
+                // The end of this child: keys in the range share depth letters, so their next letters rise.
+                uint32_t low = i + 1, high = last;
+                while (low < high) {
+                    const uint32_t middle = low + (high - low) / 2;
+                    if (words.key(middle)[depth] == letter)
+                        low = middle + 1;
+                    else
+                        high = middle;
+                }
+                letters[depth] = letter;
+                const int missed = letter == previous ? kCostDoubleMissed : kCostMissed;
+                next[0] = above[0] + missed;
+                int best = next[0];
+                for (int j = 1; j <= n; ++j) {
+                    const char t = typed[j - 1];
+                    int cost = above[j - 1] + substitutionCost(t, letter);
+                    cost = std::min(cost, above[j] + missed);
+                    cost = std::min(cost, next[j - 1] + (j >= 2 && typed[j - 2] == t ? kCostDoubleExtra : kCostExtra));
+                    if (twoAbove && j >= 2 && t == previous && typed[j - 2] == letter)
+                        cost = std::min(cost, twoAbove[j - 2] + kCostSwapped);
+                    next[j] = cost;
+                    best = std::min(best, cost);
+                }
+                if (best <= budget)
+                    visit(i, low, depth + 1);
+                i = low;
+            }
+        }
+    };
+    const int n = typed.size();
+    const int budget = editBudget(n);
+    Walk walk{*m_words, typed.constData(), n, budget, std::min(n + budget, kMaxTypedLetters + 4), {}, {}, {}};
+    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(n + 1));
+    for (int j = 0; j <= n; ++j)
+        walk.row(0)[j] = j * kCostExtra;
+    walk.visit(0, m_words->size(), 0);
+    for (const auto& [entry, cost] : walk.hits)
+        found(entry, cost);
+}
+
+int CKbRecogniser::substitutionCost(char typed, char intended)
+{
+    // Looked up for every letter of every trie node walked: a table made once.
+    struct Table {
+        unsigned char cost[26][26];
+        Table()
+        {
+            // One vowel for another is a common misspelling ("seperate", "definately").
+            static const char vowels[] = "aeiouy";
+            for (int t = 0; t < 26; ++t) {
+                const QByteArray near = neighbours(char('a' + t));
+                for (int i = 0; i < 26; ++i) {
+                    const char a = char('a' + t), b = char('a' + i);
+                    cost[t][i] = a == b                                      ? 0
+                                 : near.contains(b)                           ? kCostNeighbour
+                                 : std::strchr(vowels, a) && std::strchr(vowels, b) ? kCostVowel
+                                                                              : kCostOtherKey;
+                }
+            }
+        }
+    };
+    static const Table table;
+    if (typed < 'a' || typed > 'z' || intended < 'a' || intended > 'z')
+        return typed == intended ? 0 : kCostOtherKey;
+    return table.cost[typed - 'a'][intended - 'a'];
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const

@@ -3,6 +3,7 @@
 #include "KbWordResource.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,23 @@ public:
     // The keys next to a letter a-z (empty for anything else).
     static QByteArray neighbours(char letter);
 
+    // Costs of the edits between typed letters and a word, in units of a quarter of the rank:
+    // a typed word needing edits of cost c ranks at its frequency / 4^c.
+    static const int kCostNeighbour = 2;    // a key next to the intended one
+    static const int kCostSwapped = 2;      // two neighbouring letters swapped ("teh")
+    static const int kCostMissed = 2;       // a letter left out ("helo")
+    static const int kCostDoubleMissed = 1; // a doubled letter typed once ("ocured")
+    static const int kCostExtra = 2;        // a letter typed as well ("hwello")
+    static const int kCostDoubleExtra = 1;  // a letter typed twice ("helllo")
+    static const int kCostVowel = 2;        // one vowel for another ("seperate")
+    static const int kCostOtherKey = 3;     // any other letter
+    // The most edit cost a whole word may take, by the number of typed letters.
+    static int editBudget(int letters);
+
 private:
+    static int substitutionCost(char typed, char intended);
+    // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
+    void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
 

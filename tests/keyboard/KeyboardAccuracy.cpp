@@ -153,6 +153,8 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         std::fprintf(stderr, "bench_keyboard: no english_ or pinyin_ session\n");
         return false;
     }
+    // KB_BENCH_MISSES=1 lists the queries whose intended word is not first.
+    const bool listMisses = qEnvironmentVariableIntValue("KB_BENCH_MISSES") != 0;
     QStringList kinds;
     QMap<QString, Tally> ourTally, peerTally;
     std::vector<const Case*> englishCases;
@@ -163,6 +165,9 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         double micro = 0;
         const QStringList words = ours(isEnglish ? english : pinyin, c.typed, micro);
         ourTally[c.kind].add(words, c.intended, micro);
+        if (listMisses && (words.isEmpty() || words.first() != c.intended))
+            std::printf("miss %s %s -> %s: %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
+                        qPrintable(words.mid(0, 5).join(QLatin1Char(' '))));
         if (isEnglish)
             englishCases.push_back(&c);
     }

@@ -244,6 +244,24 @@ void TestHciKeyboard::recognise_data()
                                      << QByteArray("tge") << "the" << 0 << corrected;
     QTest::newRow("mistyped t as y") << QByteArray("english_") << QByteArray("inputmode=auto")
                                      << QByteArray("yhe") << "the" << 0 << corrected;
+    QTest::newRow("two letters swapped") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                         << QByteArray("wrold") << "world" << 0 << corrected;
+    QTest::newRow("a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                       << QByteArray("goverment") << "government" << 0 << corrected;
+    QTest::newRow("a doubled letter typed once") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                 << QByteArray("ocurred") << "occurred" << 0 << corrected;
+    QTest::newRow("a letter typed three times") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                << QByteArray("helllo") << "hello" << 0 << corrected;
+    QTest::newRow("a neighbouring key typed as well") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                      << QByteArray("peoplke") << "people" << 0 << corrected;
+    QTest::newRow("ie for ei") << QByteArray("english_") << QByteArray("inputmode=auto")
+                               << QByteArray("recieve") << "receive" << 0 << corrected;
+    QTest::newRow("one vowel for another") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                           << QByteArray("definately") << "definitely" << 0 << corrected;
+    QTest::newRow("same-length correction before completions")
+        << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("tehn") << "then" << 0 << corrected;
+    QTest::newRow("lower-case word before its capitalised form")
+        << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("qieen") << "queen" << 0 << corrected;
     QTest::newRow("correction behind completions") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                    << QByteArray("t") << "for" << -1 << corrected;
     QTest::newRow("auto keeps the list's case") << QByteArray("english_") << QByteArray("inputmode=auto")
@@ -291,10 +309,8 @@ void TestHciKeyboard::recognise()
             found = i;
         QVERIFY2(!texts.contains(items[i].text), qPrintable("listed twice: " + items[i].text));
         texts.insert(items[i].text);
-        // Exact words first, then by weight: weights never rise down the rest of the list.
-        if (i > 0 && (items[i].flags & KB_RESULT_FLAG_EXACT))
-            QVERIFY(items[i - 1].flags & KB_RESULT_FLAG_EXACT);
-        if (i > 0 && !(items[i - 1].flags & KB_RESULT_FLAG_EXACT))
+        // By weight: weights never rise down the list.
+        if (i > 0)
             QVERIFY2(items[i - 1].score >= items[i].score, qPrintable(items[i].text));
     }
     QVERIFY2(found >= 0, qPrintable(expected + " not among the candidates"));
