@@ -44,8 +44,11 @@ QString cased(const QString& word, CKbRecogniser::Casing casing, bool capitalFir
 
 } // namespace
 
-CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words)
+CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
+                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source)
     : m_words(std::move(words))
+    , m_decoder(std::move(decoder))
+    , m_source(m_decoder ? source : PinyinSource::Words)
 {
 }
 
@@ -80,7 +83,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     if (key.isEmpty() || key.size() > kMaxTypedLetters || !m_words)
         return candidates;
     if (m_words->kind() == CKbWordResource::Kind::Keyed)
-        return keyedCandidates(key);
+        return pinyinCandidates(key);
 
     // Ranks are weighted frequencies (a frequency is below 2^32):
     //   a word of exactly the typed letters          frequency << 8
@@ -317,6 +320,69 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByte
             candidates.push_back({QString::fromUtf8(text), m_words->frequency(scored[i].index), scored[i].exact, false});
     }
     return candidates;
+}
+
+std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByteArray& key) const
+{
+    if (m_source == PinyinSource::Words)
+        return keyedCandidates(key);
+    const CKbPinyinDecoder::Result decoded = m_decoder->decode(key, kMaxCandidates);
+    std::vector<Candidate> fromDecoder;
+    for (const QString& text : decoded.candidates)
+        fromDecoder.push_back({text, 0, false, false});
+    if (m_source == PinyinSource::Decoder)
+        return fromDecoder;
+
+    std::vector<Candidate> words = keyedCandidates(key);
+    std::vector<Candidate> corrections = keyedCorrections(key);
+    std::vector<Candidate> merged;
+    std::unordered_set<std::u16string> seen;
+    auto take = [&](const Candidate& c) {
+        if (merged.size() < size_t(kMaxCandidates) && seen.insert(c.text.toStdU16String()).second)
+            merged.push_back(c);
+    };
+    size_t w = 0;
+    for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
+        take(words[w]);
+    if (!fromDecoder.empty())
+        take(fromDecoder.front());
+    for (const Candidate& c : corrections)
+        take(c);
+    for (size_t d = 1; w < words.size() || d < fromDecoder.size();) {
+        if (w < words.size())
+            take(words[w++]);
+        if (d < fromDecoder.size())
+            take(fromDecoder[d++]);
+    }
+    return merged;
+}
+
+std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
+{
+    // Words of two or more characters keyed exactly by the typed letters with one of them replaced
+    // by a neighbouring key, the most frequent few; only when no word is keyed by the letters as typed.
+    std::vector<Candidate> corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    if (key.size() < 4 || (typedRange.first < typedRange.second
+                           && std::strlen(m_words->key(typedRange.first)) == size_t(key.size())))
+        return corrections;
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (int position = 0; position < key.size(); ++position) {
+        for (const char near : neighbours(key.at(position))) {
+            QByteArray variant = key;
+            variant[position] = near;
+            const auto range = m_words->prefixRange(variant);
+            for (uint32_t i = range.first; i < range.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+                if (!isSingleCharacter(m_words->text(i)))
+                    found.emplace_back(m_words->frequency(i), i);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    for (size_t i = 0; i < found.size() && corrections.size() < 4; ++i)
+        corrections.push_back({QString::fromUtf8(m_words->text(found[i].second)), found[i].first >> kCorrectionShift,
+                               false, true});
+    return corrections;
 }
 
 bool CKbRecogniser::isSingleCharacter(const char* utf8)

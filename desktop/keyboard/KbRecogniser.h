@@ -1,5 +1,6 @@
 #ifndef KBRECOGNISER_H
 #define KBRECOGNISER_H
+#include "KbPinyinDecoder.h"
 #include "KbWordResource.h"
 
 #include <QString>
@@ -31,7 +32,14 @@ public:
     };
     static const int kMaxCandidates = 24;
 
-    explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words);
+    // Where the candidates of a keyed (pinyin) resource come from: its own words, the pinyin
+    // decoder alone, or both (Merged: the resource's words of exactly the typed key, then the
+    // decoder's sentence, then the two lists in turn).
+    enum class PinyinSource { Words, Decoder, Merged };
+
+    explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
+                           std::shared_ptr<const CKbPinyinDecoder> decoder = nullptr,
+                           PinyinSource source = PinyinSource::Merged);
 
     // Upper and Lower case every candidate wholly. Auto keeps the word list's own case, except
     // that letters typed with a capital first give the candidate a capital first, and two or more
@@ -61,7 +69,12 @@ private:
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
 
+    std::vector<Candidate> pinyinCandidates(const QByteArray& key) const;
+    std::vector<Candidate> keyedCorrections(const QByteArray& key) const;
+
     std::shared_ptr<const CKbWordResource> m_words;
+    std::shared_ptr<const CKbPinyinDecoder> m_decoder;
+    PinyinSource m_source;
 };
 
 #endif

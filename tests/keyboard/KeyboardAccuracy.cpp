@@ -1,5 +1,6 @@
 #include "KeyboardAccuracy.h"
 
+#include "KbRecogniser.h"
 #include "hci_keyboard.h"
 
 #include <pinyinime.h>
@@ -133,6 +134,17 @@ QStringList googlePinyin(const QString& typed, double& micro)
     return words;
 }
 
+// The pinyin resource's candidates from one source, as the SDK would list them.
+QStringList pinyinFrom(const CKbRecogniser& recogniser, const QString& typed, double& micro)
+{
+    const Clock::time_point start = Clock::now();
+    QStringList words;
+    for (const CKbRecogniser::Candidate& c : recogniser.recognise(typed, CKbRecogniser::Casing::Auto))
+        words << c.text;
+    micro = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return words;
+}
+
 double percent(int part, int whole)
 {
     return whole ? 100.0 * part / whole : 0.0;
@@ -174,6 +186,27 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     hci_kb_session_stop(english);
     hci_kb_session_stop(pinyin);
 
+    // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
+    QMap<QString, Tally> wordsTally, decoderTally;
+    {
+        QFile file(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_words.dat"));
+        auto resource = std::make_shared<CKbWordResource>();
+        const auto decoder = CKbPinyinDecoder::open(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_decoder.dat"));
+        if (file.open(QIODevice::ReadOnly) && resource->load(file.readAll()) && decoder) {
+            const CKbRecogniser words(resource, decoder, CKbRecogniser::PinyinSource::Words);
+            const CKbRecogniser decoded(resource, decoder, CKbRecogniser::PinyinSource::Decoder);
+            for (const Case& c : cases) {
+                if (!c.kind.startsWith(QLatin1String("py-")))
+                    continue;
+                double micro = 0;
+                const QStringList fromWords = pinyinFrom(words, c.typed, micro);
+                wordsTally[c.kind].add(fromWords, c.intended, micro);
+                const QStringList fromDecoder = pinyinFrom(decoded, c.typed, micro);
+                decoderTally[c.kind].add(fromDecoder, c.intended, micro);
+            }
+        }
+    }
+
     std::vector<QStringList> answers;
     double hunspellMicros = 0;
     const bool haveHunspell = hunspellRun(englishCases, answers, hunspellMicros);
@@ -214,6 +247,17 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
                         p.median(), peer);
         else
             std::printf("%22s %10s %s\n", "-", "-", peer);
+    }
+    std::printf("\npinyin candidates by source (the SDK lists the merged ones)\n%-18s | %-22s %10s | %-22s %10s\n",
+                "kind", "words: among / first", "median us", "decoder: among / first", "median us");
+    for (const QString& kind : kinds) {
+        if (!kind.startsWith(QLatin1String("py-")))
+            continue;
+        Tally& w = wordsTally[kind];
+        Tally& d = decoderTally[kind];
+        std::printf("%-18s | %8.1f / %5.1f %%      %10.1f | %8.1f / %5.1f %%      %10.1f\n", qPrintable(kind),
+                    percent(w.among, w.queries), percent(w.first, w.queries), w.median(), percent(d.among, d.queries),
+                    percent(d.first, d.queries), d.median());
     }
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {

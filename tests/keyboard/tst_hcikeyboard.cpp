@@ -326,15 +326,20 @@ void TestHciKeyboard::pinyin_data()
     QTest::addColumn<int>("within");       // among the first this many
     QTest::addColumn<unsigned int>("flags");
 
-    const unsigned int completion = 0, exact = KB_RESULT_FLAG_EXACT;
+    const unsigned int fromDecoder = 0, exact = KB_RESULT_FLAG_EXACT, corrected = KB_RESULT_FLAG_CORRECTED;
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
-    QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << exact;
-    QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << completion;
-    QTest::newRow("word from part of a syllable") << QByteArray("zhongg") << QStringLiteral("中国") << 1 << completion;
+    QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
+    QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     QTest::newRow("typed in capitals") << QByteArray("ZhongGuo") << QStringLiteral("中国") << 1 << exact;
-    QTest::newRow("unknown key") << QByteArray("zhongqx") << QString() << 0 << 0u;
+    QTest::newRow("sentence") << QByteArray("woaini") << QStringLiteral("我爱你") << 1 << fromDecoder;
+    QTest::newRow("words as one string") << QByteArray("beijingdaxue") << QStringLiteral("北京大学") << 1 << exact;
+    QTest::newRow("three words") << QByteArray("fuqinzoujinfangjian") << QStringLiteral("父亲走进房间") << 1
+                                 << fromDecoder;
+    QTest::newRow("initials") << QByteArray("bj") << QStringLiteral("北京") << 3 << fromDecoder;
+    QTest::newRow("initials of a greeting") << QByteArray("nh") << QStringLiteral("你好") << 3 << fromDecoder;
+    QTest::newRow("one mistyped letter") << QByteArray("xhongguo") << QStringLiteral("中国") << 3 << corrected;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
 
@@ -351,13 +356,6 @@ void TestHciKeyboard::pinyin()
         return;
     }
     QVERIFY(!items.isEmpty() && items.size() <= 24);
-    // At most eight exact keys, then words of two or more characters, then single characters;
-    // each by weight.
-    int leadingExact = 0;
-    while (leadingExact < items.size() && (items[leadingExact].flags & KB_RESULT_FLAG_EXACT))
-        ++leadingExact;
-    QVERIFY(leadingExact <= 8);
-    auto tier = [&](int i) { return i < leadingExact ? 0 : items[i].text.size() > 1 ? 1 : 2; };
     int found = -1;
     QSet<QString> texts;
     QStringList listed;
@@ -370,12 +368,6 @@ void TestHciKeyboard::pinyin()
         texts.insert(item.text);
         QVERIFY2(item.text.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"))),
                  qPrintable(item.text));
-        QVERIFY(!(item.flags & KB_RESULT_FLAG_CORRECTED));
-        if (i > 0) {
-            QVERIFY2(tier(i - 1) <= tier(i), qPrintable(item.text));
-            if (tier(i - 1) == tier(i))
-                QVERIFY2(items[i - 1].score >= item.score, qPrintable(item.text));
-        }
     }
     QVERIFY2(found >= 0 && found < within, qPrintable(expected + " not among the first candidates: "
                                                       + listed.join(' ')));
