@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+// The Russian layout's extra letters lie on the keys after p, l and m (kbFoldKey).
+const char* const kRows[3] = {"qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,."};
 // Horizontal offset of each row, in key widths, as the rows are staggered.
 const double kRowOffset[3] = {0.0, 0.25, 0.75};
 
@@ -161,24 +162,33 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         candidates.push_back({text, uint32_t(std::min<uint64_t>(s.rank >> kCorrectionShift, UINT32_MAX)), s.exact,
                               s.corrected});
     }
-    // Typed in lower case, a word stands before its capitalised forms ("queen" before "Queen"):
-    // the lower-case word moves up to the first of them and takes its score.
+    // Typed in lower case, a word listed in lower case too is given so in place of its capitalised
+    // forms ("hello" for "Hello", "queen" for "Queen"), however often each form was counted.
     if (casing == Casing::Auto && capitals == 0) {
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const QString lower = candidates[i].text.toLower();
-            if (lower == candidates[i].text)
-                continue;
-            for (size_t j = i + 1; j < candidates.size(); ++j) {
-                if (candidates[j].text == lower) {
-                    candidates[j].score = candidates[i].score;
-                    std::rotate(candidates.begin() + long(i), candidates.begin() + long(j),
-                                candidates.begin() + long(j) + 1);
-                    break;
-                }
-            }
+        std::vector<Candidate> lowered;
+        std::unordered_set<std::u16string> shown;
+        for (Candidate& c : candidates) {
+            const QString lower = c.text.toLower();
+            if (lower != c.text && hasWord(lower))
+                c.text = lower;
+            if (shown.insert(c.text.toStdU16String()).second)
+                lowered.push_back(c);
         }
+        candidates.swap(lowered);
     }
     return candidates;
+}
+
+bool CKbRecogniser::hasWord(const QString& text) const
+{
+    const QByteArray key = kbFoldKey(text);
+    const QByteArray utf8 = text.toUtf8();
+    const auto range = m_words->prefixRange(key);
+    for (uint32_t i = range.first; i < range.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (utf8 == m_words->text(i))
+            return true;
+    }
+    return false;
 }
 
 int CKbRecogniser::editBudget(int letters)
@@ -263,27 +273,27 @@ int CKbRecogniser::substitutionCost(char typed, char intended)
 {
     // Looked up for every letter of every trie node walked: a table made once.
     struct Table {
-        unsigned char cost[26][26];
+        unsigned char cost[128][128];
         Table()
         {
             // One vowel for another is a common misspelling ("seperate", "definately").
             static const char vowels[] = "aeiouy";
-            for (int t = 0; t < 26; ++t) {
-                const QByteArray near = neighbours(char('a' + t));
-                for (int i = 0; i < 26; ++i) {
-                    const char a = char('a' + t), b = char('a' + i);
-                    cost[t][i] = a == b                                      ? 0
-                                 : near.contains(b)                           ? kCostNeighbour
-                                 : std::strchr(vowels, a) && std::strchr(vowels, b) ? kCostVowel
-                                                                              : kCostOtherKey;
+            for (int a = 1; a < 128; ++a) {
+                const QByteArray near = neighbours(char(a));
+                for (int b = 1; b < 128; ++b) {
+                    cost[a][b] = a == b                                                 ? 0
+                                 : near.contains(char(b))                                ? kCostNeighbour
+                                 : std::strchr(vowels, a) && std::strchr(vowels, b)     ? kCostVowel
+                                                                                        : kCostOtherKey;
                 }
             }
         }
     };
     static const Table table;
-    if (typed < 'a' || typed > 'z' || intended < 'a' || intended > 'z')
-        return typed == intended ? 0 : kCostOtherKey;
-    return table.cost[typed - 'a'][intended - 'a'];
+    const auto t = static_cast<unsigned char>(typed), i = static_cast<unsigned char>(intended);
+    if (t == 0 || i == 0 || t >= 128 || i >= 128)
+        return t == i ? 0 : kCostOtherKey;
+    return table.cost[t][i];
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const

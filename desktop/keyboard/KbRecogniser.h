@@ -46,7 +46,7 @@ public:
     // letters typed all in capitals give it in capitals.
     std::vector<Candidate> recognise(const QString& typed, Casing casing) const;
 
-    // The keys next to a letter a-z (empty for anything else).
+    // The keys next to a key of kKbKeyAlphabet (empty for anything else).
     static QByteArray neighbours(char letter);
 
     // Costs of the edits between typed letters and a word, in units of a quarter of the rank:
@@ -64,6 +64,7 @@ public:
 
 private:
     static int substitutionCost(char typed, char intended);
+    bool hasWord(const QString& text) const;
     // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;

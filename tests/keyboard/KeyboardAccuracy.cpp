@@ -159,10 +159,11 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         std::fprintf(stderr, "bench_keyboard: no queries in %s\n", casesFile);
         return false;
     }
-    int english = 0, pinyin = 0;
+    int english = 0, pinyin = 0, russian = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix=english_", &english) != HCI_ERR_NONE
-        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=pinyin_", &pinyin) != HCI_ERR_NONE) {
-        std::fprintf(stderr, "bench_keyboard: no english_ or pinyin_ session\n");
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=pinyin_", &pinyin) != HCI_ERR_NONE
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=russian_", &russian) != HCI_ERR_NONE) {
+        std::fprintf(stderr, "bench_keyboard: no english_, pinyin_ or russian_ session\n");
         return false;
     }
     // KB_BENCH_MISSES=1 lists the queries whose intended word is not first.
@@ -175,7 +176,8 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
             kinds << c.kind;
         const bool isEnglish = c.kind.startsWith(QLatin1String("en-"));
         double micro = 0;
-        const QStringList words = ours(isEnglish ? english : pinyin, c.typed, micro);
+        const bool isRussian = c.kind.startsWith(QLatin1String("ru-"));
+        const QStringList words = ours(isEnglish ? english : isRussian ? russian : pinyin, c.typed, micro);
         ourTally[c.kind].add(words, c.intended, micro);
         if (listMisses && (words.isEmpty() || words.first() != c.intended))
             std::printf("miss %s %s -> %s: %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
@@ -185,6 +187,7 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     }
     hci_kb_session_stop(english);
     hci_kb_session_stop(pinyin);
+    hci_kb_session_stop(russian);
 
     // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
     QMap<QString, Tally> wordsTally, decoderTally;
@@ -239,7 +242,9 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     for (const QString& kind : kinds) {
         Tally& o = ourTally[kind];
         Tally& p = peerTally[kind];
-        const char* peer = kind.startsWith(QLatin1String("en-")) ? "hunspell" : "googlepinyin";
+        const char* peer = kind.startsWith(QLatin1String("en-"))   ? "hunspell"
+                           : kind.startsWith(QLatin1String("py-")) ? "googlepinyin"
+                                                                   : "(none)";
         std::printf("%-18s %7d | %8.1f / %5.1f %%      %10.1f | ", qPrintable(kind), o.queries,
                     percent(o.among, o.queries), percent(o.first, o.queries), o.median());
         if (p.queries)
@@ -261,14 +266,14 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     }
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {
-        if (kind.startsWith(QLatin1String("en-"))) {
+        if (!kind.startsWith(QLatin1String("py-"))) {
             capitalAbove += ourTally[kind].capitalAbove;
             englishQueries += ourTally[kind].queries;
             peerCapitalAbove += peerTally[kind].capitalAbove;
             peerQueries += peerTally[kind].queries;
         }
     }
-    std::printf("lower-case English queries listing a capitalised word above its lower-case form: ours %d of %d, "
+    std::printf("lower-case English and Russian queries listing a capitalised word above its lower-case form: ours %d of %d, "
                 "hunspell %d of %d\n",
                 capitalAbove, englishQueries, peerCapitalAbove, peerQueries);
     std::printf("(hunspell's time is its whole batch over the pipe divided by the queries)\n");

@@ -278,6 +278,18 @@ void TestHciKeyboard::recognise_data()
                            << QByteArray("TH") << "the" << 0 << completion;
     QTest::newRow("lower of a capitalised word") << QByteArray("english_") << QByteArray("inputmode=lower")
                                                  << QByteArray("pari") << "paris" << 0 << completion;
+    QTest::newRow("russian word") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                  << QByteArray("хорошо") << "хорошо" << 0 << exact;
+    QTest::newRow("russian neighbouring key") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                              << QByteArray("хорошл") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian з for х, the key beyond p") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                                       << QByteArray("зорошо") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian letters swapped") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("хоршоо") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian ё and е one key") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("ещё") << "еще" << 0 << exact;
+    QTest::newRow("russian capital first") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                           << QByteArray("Моск") << "Москва" << -1 << completion;
     QTest::newRow("viet without marks") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                         << QByteArray("nguoi") << "người" << -1 << exact;
     QTest::newRow("viet marks typed come first") << QByteArray("viet_") << QByteArray("inputmode=auto")
