@@ -51,6 +51,8 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     , m_decoder(std::move(decoder))
     , m_source(m_decoder ? source : PinyinSource::Words)
 {
+    for (uint32_t i = 0; m_words && i < m_words->size(); ++i)
+        m_totalFrequency += m_words->frequency(i);
 }
 
 QByteArray CKbRecogniser::neighbours(char letter)
@@ -354,6 +356,11 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
+    if (w == 0) {
+        const QString sentence = segmented(key);
+        if (!sentence.isEmpty())
+            take({sentence, 0, false, false});
+    }
     if (!fromDecoder.empty())
         take(fromDecoder.front());
     for (const Candidate& c : corrections)
@@ -365,6 +372,46 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
             take(fromDecoder[d++]);
     }
     return merged;
+}
+
+QString CKbRecogniser::segmented(const QByteArray& key) const
+{
+    // The likeliest split of the letters into the resource's words, each the most frequent of its
+    // key: the least sum of -log2(frequency / total) + a cost a word, so fewer, longer words win.
+    const int n = key.size();
+    if (n < 4)
+        return QString();
+    const double wordCost = 6.0;
+    const double logTotal = std::log2(double(m_totalFrequency) + 1.0);
+    std::vector<double> best(size_t(n) + 1, INFINITY);
+    std::vector<int> from(size_t(n) + 1, -1);
+    std::vector<uint32_t> entry(size_t(n) + 1, 0);
+    best[0] = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(best[size_t(i)]))
+            continue;
+        for (int j = i + 1; j <= n && j - i <= kMaxTypedLetters; ++j) {
+            const QByteArray part = key.mid(i, j - i);
+            const auto range = m_words->prefixRange(part);
+            if (range.first == range.second)
+                break; // no longer key begins with these letters either
+            if (std::strlen(m_words->key(range.first)) != size_t(part.size()))
+                continue;
+            const double cost = best[size_t(i)] + wordCost + logTotal
+                                - std::log2(double(m_words->frequency(range.first)) + 1.0);
+            if (cost < best[size_t(j)]) {
+                best[size_t(j)] = cost;
+                from[size_t(j)] = i;
+                entry[size_t(j)] = range.first;
+            }
+        }
+    }
+    if (!std::isfinite(best[size_t(n)]) || from[size_t(n)] == 0)
+        return QString(); // no split, or one word: listed already
+    QString sentence;
+    for (int j = n; j > 0; j = from[size_t(j)])
+        sentence.prepend(QString::fromUtf8(m_words->text(entry[size_t(j)])));
+    return sentence;
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const

@@ -72,10 +72,12 @@ private:
 
     std::vector<Candidate> pinyinCandidates(const QByteArray& key) const;
     std::vector<Candidate> keyedCorrections(const QByteArray& key) const;
+    QString segmented(const QByteArray& key) const;
 
     std::shared_ptr<const CKbWordResource> m_words;
     std::shared_ptr<const CKbPinyinDecoder> m_decoder;
     PinyinSource m_source;
+    uint64_t m_totalFrequency = 0;
 };
 
 #endif

@@ -349,8 +349,11 @@ void TestHciKeyboard::pinyin_data()
     QTest::newRow("words as one string") << QByteArray("beijingdaxue") << QStringLiteral("北京大学") << 1 << exact;
     QTest::newRow("three words") << QByteArray("fuqinzoujinfangjian") << QStringLiteral("父亲走进房间") << 1
                                  << fromDecoder;
-    QTest::newRow("initials") << QByteArray("bj") << QStringLiteral("北京") << 3 << fromDecoder;
-    QTest::newRow("initials of a greeting") << QByteArray("nh") << QStringLiteral("你好") << 3 << fromDecoder;
+    QTest::newRow("initials") << QByteArray("zg") << QStringLiteral("中国") << 1 << exact;
+    QTest::newRow("initials of a city") << QByteArray("bj") << QStringLiteral("北京") << 3 << exact;
+    QTest::newRow("initials of a rarer word") << QByteArray("nh") << QStringLiteral("你好") << 24 << fromDecoder;
+    QTest::newRow("words split by frequency") << QByteArray("zhongguorenmin") << QStringLiteral("中国人民") << 2
+                                              << fromDecoder;
     QTest::newRow("one mistyped letter") << QByteArray("xhongguo") << QStringLiteral("中国") << 3 << corrected;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
