@@ -53,6 +53,7 @@ CSystemLib_Input::~CSystemLib_Input()
     }
     delete m_hciInitTimer;
     handWriteRelease();
+    closePinyinDecoder();
 }
 
 void CSystemLib_Input::slot_startHciInitTimerOut()

@@ -4,6 +4,7 @@
 #include "SystemLib_Input.h"
 
 #include "ListModel.h"
+#include "PinyinUserDictionary.h"
 #include "SystemLog.h"
 #include "TargetPath.h"
 #include "hci_keyboard.h"
@@ -37,16 +38,20 @@ HciDeployment readHciDeployment()
         SYS_LOG(LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return deployment;
     }
-    while (!file.atEnd()) {
+    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
         const QByteArray line = file.readLine().trimmed();
         const int equals = line.indexOf('=');
         if (line.isEmpty() || line.startsWith('#') || equals < 0)
             continue;
         const QByteArray key = line.left(equals).trimmed();
         const QByteArray value = line.mid(equals + 1).trimmed();
-        // A comma would add a setting of its own to the SDK's configuration string.
+        // A comma would add a setting of its own to the SDK's configuration string. What stands
+        // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
         if (value.contains(',')) {
-            SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
+                SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            else
+                SYS_LOG(LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
             continue;
         }
         if (key == "developerKey")
@@ -178,22 +183,39 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
 
 void CSystemLib_Input::pinyinInit()
 {
-    const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
-    const QByteArray userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary)).toLocal8Bit();
-    m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(), userDictionary.constData());
-    if (!m_pinyinDecoderOpen)
-        SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
-    ime_pinyin::im_reset_search();
+    // Opened once and kept: every open/close pair of the decoder leaks its dictionary trie.
+    if (!m_pinyinDecoderOpen) {
+        const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
+        const QString userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary));
+        // The decoder reads its user dictionary unchecked and crashes on a damaged one.
+        if (!CPinyinUserDictionary::prepare(userDictionary))
+            return;
+        m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
+                                                          userDictionary.toLocal8Bit().constData());
+        if (!m_pinyinDecoderOpen)
+            SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+    }
+    if (m_pinyinDecoderOpen)
+        ime_pinyin::im_reset_search();
 }
 
 void CSystemLib_Input::pinyinRelease()
 {
-    // Closing a decoder whose open failed crashes it; the next open discards that one.
+    // The decoder stays open for the next pinyinInit; what it learnt is written out now.
+    if (m_pinyinDecoderOpen) {
+        ime_pinyin::im_reset_search();
+        ime_pinyin::im_flush_cache();
+    }
+    m_pinyinAlternateList->removeAll();
+    m_pinyinPredictList->removeAll();
+}
+
+void CSystemLib_Input::closePinyinDecoder()
+{
+    // Closing a decoder whose open failed crashes it.
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_close_decoder();
     m_pinyinDecoderOpen = false;
-    m_pinyinAlternateList->removeAll();
-    m_pinyinPredictList->removeAll();
 }
 
 void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& pcInputHanzi)

@@ -2,6 +2,7 @@
 // staged: candidates for typed letters per input mode and language, start-up with good and bad
 // deployment settings (whose secrets never reach a log), and predictions for common words.
 #include "ListModel.h"
+#include "PinyinUserDictionary.h"
 #include "SystemLib_Input.h"
 #include "hci_keyboard.h"
 
@@ -81,6 +82,8 @@ private slots:
     void predictions_data();
     void predictions();
     void decoderMissing();
+    void userDictionary_data();
+    void userDictionary();
 
 private:
     void startKeyboard(const QString& kind);
@@ -196,6 +199,10 @@ void TestInputHci::deployment_data()
     QTest::newRow("cloud url missing")
         << QByteArray("developerKey=" + QByteArray(kDeveloperKey) + "\nappKey=89abcdef\n") << false;
     QTest::newRow("no file") << QByteArray() << false;
+    // Malformed lines are logged by the setting's name only, never by what stands before "=".
+    QTest::newRow("key before the equals sign")
+        << QByteArray("developerKey " + QByteArray(kDeveloperKey) + "=x,y\nappKey=89abcdef\n" + url) << false;
+    QTest::newRow("key as the name") << QByteArray(QByteArray(kDeveloperKey) + "=x,y\n") << false;
 }
 
 void TestInputHci::deployment()
@@ -271,6 +278,69 @@ void TestInputHci::decoderMissing()
     QCOMPARE(m_input->getPinyinPredictListSize(), 0);
     m_input->getpinyinPredictList(0, 5);
     QCOMPARE(m_input->pinyinPredictList()->rowCount(), 0);
+}
+
+// A user dictionary the decoder wrote is used as it stands; a damaged one (the decoder crashed on
+// each of these) is kept aside with a log line, and the decoder starts on an empty one.
+void TestInputHci::userDictionary_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("as written") << "five-words" << 0 << 0 << 0u << true;
+    QTest::newRow("empty as written") << "empty" << 0 << 0 << 0u << true;
+    QTest::newRow("word count 0x80000000") << "empty" << 16 << 4 << 0x80000000u << false;
+    QTest::newRow("offset inside a record") << "five-words" << 124 << 4 << 1u << false;
+    QTest::newRow("spelling id 0x7fff") << "five-words" << 36 << 2 << 0x7fffu << false;
+    QTest::newRow("no mark") << "five-words" << 0 << 4 << 0x12345678u << false;
+    QTest::newRow("cut short") << "five-words" << -1 << 0 << 0u << false;
+}
+
+void TestInputHci::userDictionary()
+{
+    QFETCH(QString, seed);
+    QFETCH(int, offset);
+    QFETCH(int, bytes);
+    QFETCH(quint32, value);
+    QFETCH(bool, sound);
+    QFile seedFile(QStringLiteral(HMI_CORPORA_DIR "/pinyin_userdict/") + seed);
+    QVERIFY(seedFile.open(QIODevice::ReadOnly));
+    QByteArray image = seedFile.readAll();
+    if (offset < 0)
+        image.chop(10);
+    else
+        for (int i = 0; i < bytes; ++i)
+            image[offset + i] = char(value >> (8 * i));
+    QFile::remove(QStringLiteral("dict_pinyin.dat.bad"));
+    QFile file(QStringLiteral("dict_pinyin.dat"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(image);
+    file.close();
+
+    LogCapture capture;
+    m_input = CSystemLib_Input::instance();
+    m_input->pinyinInit();
+    QString pinyin, history = QStringLiteral("你");
+    m_input->setSelectedPinyinHanzi(pinyin, history);
+    QVERIFY(m_input->getPinyinPredictListSize() > 0);
+    m_input->pinyinRelease();
+    const QString log = capture.text();
+
+    QFile aside(QStringLiteral("dict_pinyin.dat.bad"));
+    QCOMPARE(aside.exists(), !sound);
+    QCOMPARE(log.contains(QLatin1String("pinyin user dictionary dict_pinyin.dat damaged")), !sound);
+    if (!sound) {
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), image);
+    }
+    // What the decoder writes afterwards passes the check.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(CPinyinUserDictionary::problem(written), QString());
+    if (sound)
+        QCOMPARE(written, image);
 }
 
 QTEST_MAIN(TestInputHci)

@@ -28,6 +28,8 @@ struct Recorded {
     QString history;
     bool historyAsked = false;
     int resets = 0;
+    int opens = 0;
+    int closes = 0;
 };
 
 struct Script {
@@ -114,12 +116,18 @@ namespace ime_pinyin {
 
 bool im_open_decoder(const char* fn_sys_dict, const char* fn_usr_dict)
 {
+    ++recorded.opens;
     recorded.systemDictionary = fn_sys_dict;
     recorded.userDictionary = fn_usr_dict;
     return true;
 }
 
-void im_close_decoder() {}
+void im_close_decoder()
+{
+    ++recorded.closes;
+}
+
+void im_flush_cache() {}
 
 void im_reset_search()
 {
@@ -387,6 +395,18 @@ void TestInputHciCalls::predictions()
     QCOMPARE(m_input->pinyinAlternateList()->rowCount(), 0);
     QCOMPARE(m_input->getPinyinPredictListSize(), 1);
     QCOMPARE(m_input->getPinyinAlternateListSize(), 1);
+
+    // Each open/close pair of the decoder leaks its dictionary: the one open decoder serves
+    // every later init until the input core goes.
+    for (int i = 0; i < 5; ++i) {
+        m_input->pinyinInit();
+        m_input->pinyinRelease();
+    }
+    QCOMPARE(recorded.opens, 1);
+    QCOMPARE(recorded.closes, 0);
+    CSystemLib_Input::destroyInstance();
+    m_input = nullptr;
+    QCOMPARE(recorded.closes, 1);
 }
 
 void TestInputHciCalls::gbkConversion()
