@@ -21,7 +21,7 @@ const QString kPath = QStringLiteral("../lib/quorvex/Quorvex.dat");
 
 } // namespace
 
-class tst_HandWriteEngine : public QObject
+class TestHandWriteEngine : public QObject
 {
     Q_OBJECT
 private slots:
@@ -41,19 +41,19 @@ private:
     CSystemLib_Input* m_input = nullptr;
 };
 
-void tst_HandWriteEngine::initTestCase()
+void TestHandWriteEngine::initTestCase()
 {
     m_binDir = QDir::currentPath();
 }
 
-void tst_HandWriteEngine::init()
+void TestHandWriteEngine::init()
 {
     m_input = CSystemLib_Input::instance();
     if (auto* timer = m_input->findChild<QTimer*>(QStringLiteral("hciInitTimer")))
         timer->stop();
 }
 
-void tst_HandWriteEngine::cleanup()
+void TestHandWriteEngine::cleanup()
 {
     CSystemLib_Input::destroyInstance();
     m_input = nullptr;
@@ -62,7 +62,7 @@ void tst_HandWriteEngine::cleanup()
     QDir::setCurrent(m_binDir);
 }
 
-void tst_HandWriteEngine::noResourceIsASafeNoOp()
+void TestHandWriteEngine::noResourceIsASafeNoOp()
 {
     const QString bin = qEnvironmentVariable("HMI_TEST_WORK", QDir::tempPath() + "/tst_handwriteengine")
                         + "/no-resource/bin";
@@ -92,7 +92,7 @@ void tst_HandWriteEngine::noResourceIsASafeNoOp()
     m_input->handWriteRelease();
 }
 
-void tst_HandWriteEngine::writtenCharacterAmongTheCandidates_data()
+void TestHandWriteEngine::writtenCharacterAmongTheCandidates_data()
 {
     QTest::addColumn<uint>("code");
     QTest::newRow("zhong") << 0x4E2Du;
@@ -101,7 +101,7 @@ void tst_HandWriteEngine::writtenCharacterAmongTheCandidates_data()
     QTest::newRow("shui") << 0x6C34u;
 }
 
-void tst_HandWriteEngine::writtenCharacterAmongTheCandidates()
+void TestHandWriteEngine::writtenCharacterAmongTheCandidates()
 {
     QFETCH(uint, code);
     if (!QFile::exists(kPath))
@@ -135,7 +135,7 @@ void tst_HandWriteEngine::writtenCharacterAmongTheCandidates()
 }
 
 // The builder's section is a standard CRC-32 over every byte before it.
-void tst_HandWriteEngine::builtResourceCarriesItsChecksum()
+void TestHandWriteEngine::builtResourceCarriesItsChecksum()
 {
     const QByteArray check("123456789");
     QCOMPARE(CHandWriteSeal::crc32(reinterpret_cast<const unsigned char*>(check.constData()), 9), 0xCBF43926u);
@@ -147,7 +147,7 @@ void tst_HandWriteEngine::builtResourceCarriesItsChecksum()
     QVERIFY2(CHandWriteSeal::verify(image.constData(), image.size(), &reason), reason.c_str());
 }
 
-void tst_HandWriteEngine::damagedResourceIsRefusedAndLogged_data()
+void TestHandWriteEngine::damagedResourceIsRefusedAndLogged_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("reason"); // empty: the image loads
@@ -159,7 +159,7 @@ void tst_HandWriteEngine::damagedResourceIsRefusedAndLogged_data()
 
 // A damaged resource leaves handwriting without candidates, with a line in the HMI's log; the
 // pad itself keeps answering.
-void tst_HandWriteEngine::damagedResourceIsRefusedAndLogged()
+void TestHandWriteEngine::damagedResourceIsRefusedAndLogged()
 {
     QFETCH(QString, damage);
     QFETCH(QString, reason);
@@ -219,5 +219,5 @@ void tst_HandWriteEngine::damagedResourceIsRefusedAndLogged()
     }
 }
 
-QTEST_MAIN(tst_HandWriteEngine)
+QTEST_MAIN(TestHandWriteEngine)
 #include "tst_handwriteengine.moc"
