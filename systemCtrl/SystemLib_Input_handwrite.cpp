@@ -55,7 +55,7 @@ int CSystemLib_Input::handWriteDictInit()
     // the builder's integrity section is checked first and a failing file is not used.
     std::string reason;
     if (!CHandWriteSeal::verify(buffer, size, &reason)) {
-        SYS_LOG(LOG_ERROR, "[input]handWrite: resource %s refused: %s; handwriting gives no candidates\n",
+        SYS_LOG(HMI_LOG_ERROR, "[input]handWrite: resource %s refused: %s; handwriting gives no candidates\n",
                 kResourcePath, reason.c_str());
         syslog(kSyslogPriority, "[hmi][handWrite] error: %s refused: %s\n", kResourcePath, reason.c_str());
         dropHandWriteRes();
