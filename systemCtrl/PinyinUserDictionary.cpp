@@ -89,7 +89,7 @@ bool CPinyinUserDictionary::prepare(const QString& path)
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
         // Unreadable is not corrupt: the decoder runs without the user's words, and the file stays.
-        SYS_LOG(LOG_ERROR, "pinyin user dictionary %s not readable: %s\n", qPrintable(path),
+        SYS_LOG(HMI_LOG_ERROR, "pinyin user dictionary %s not readable: %s\n", qPrintable(path),
                 qPrintable(file.errorString()));
         return true;
     }
@@ -100,16 +100,16 @@ bool CPinyinUserDictionary::prepare(const QString& path)
     const QString aside = path + QStringLiteral(".bad");
     QFile::remove(aside);
     if (QFile::rename(path, aside)) {
-        SYS_LOG(LOG_ERROR, "pinyin user dictionary %s damaged (%s): kept as %s, starting with an empty one\n",
+        SYS_LOG(HMI_LOG_ERROR, "pinyin user dictionary %s damaged (%s): kept as %s, starting with an empty one\n",
                 qPrintable(path), qPrintable(why), qPrintable(aside));
         return true;
     }
     if (QFile::remove(path)) {
-        SYS_LOG(LOG_ERROR, "pinyin user dictionary %s damaged (%s) and could not be kept aside: removed, "
+        SYS_LOG(HMI_LOG_ERROR, "pinyin user dictionary %s damaged (%s) and could not be kept aside: removed, "
                 "starting with an empty one\n", qPrintable(path), qPrintable(why));
         return true;
     }
-    SYS_LOG(LOG_ERROR, "pinyin user dictionary %s damaged (%s) and cannot be moved: no predictions\n",
+    SYS_LOG(HMI_LOG_ERROR, "pinyin user dictionary %s damaged (%s) and cannot be moved: no predictions\n",
             qPrintable(path), qPrintable(why));
     return false;
 }

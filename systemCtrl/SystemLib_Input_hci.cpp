@@ -35,7 +35,7 @@ HciDeployment readHciDeployment()
     const QString configured = qEnvironmentVariable("HCI_CONFIG_FILE");
     QFile file(configured.isEmpty() ? targetPath(QString::fromLatin1(kDeploymentFile)) : configured);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        SYS_LOG(LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
+        SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return deployment;
     }
     for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
@@ -49,9 +49,9 @@ HciDeployment readHciDeployment()
         // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
         if (value.contains(',')) {
             if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
             else
-                SYS_LOG(LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
             continue;
         }
         if (key == "developerKey")
@@ -95,7 +95,7 @@ void CSystemLib_Input::hciInit()
         qDebug() << "[HCI]   errCode != HCI_ERR_NONE  errCode:" << errCode << hci_get_error_info(errCode);
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
 }
 
 void CSystemLib_Input::hciKBInit()
@@ -103,11 +103,11 @@ void CSystemLib_Input::hciKBInit()
     qDebug() << "[HCI]   hciKBInit      start";
     const HCI_ERR_CODE errCode = hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/");
     if (errCode != HCI_ERR_NONE) {
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
                 hci_get_error_info(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
 }
 
 void CSystemLib_Input::sessionStart(QString kind)
@@ -129,26 +129,26 @@ void CSystemLib_Input::hciStartSession()
 {
     int sessionId = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix = viet_", &sessionId) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
 }
 
 void CSystemLib_Input::hciStopSession()
 {
     if (hci_kb_session_stop(2) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
 }
 
 void CSystemLib_Input::hciRelease()
 {
     const HCI_ERR_CODE errCode = hci_release();
     if (errCode != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
 }
 
 void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix, int inputMode)
@@ -173,7 +173,7 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     qDebug() << "#### result.uiResultItemCount = " << result.uiResultItemCount;
     for (unsigned int i = 0; i < result.uiResultItemCount; ++i) {
         const char* text = result.psResultItemList[i].pszResult;
-        SYS_LOG(LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
+        SYS_LOG(HMI_LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
         m_pinyinCandidates.push_back(QString::fromUtf8(text));
     }
     errCode = hci_kb_free_recog_result(&result);
@@ -193,7 +193,7 @@ void CSystemLib_Input::pinyinInit()
         m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
                                                           userDictionary.toLocal8Bit().constData());
         if (!m_pinyinDecoderOpen)
-            SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+            SYS_LOG(HMI_LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
     }
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_reset_search();
@@ -223,7 +223,7 @@ void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& p
     Q_UNUSED(pcInputPinyin);
     m_pinyinPredicts.clear();
     if (!m_pinyinDecoderOpen) {
-        SYS_LOG(LOG_ERROR, "pinyin decoder not open: no predictions\n");
+        SYS_LOG(HMI_LOG_ERROR, "pinyin decoder not open: no predictions\n");
         return;
     }
     ime_pinyin::char16 (*buffer)[ime_pinyin::kMaxPredictSize + 1] = nullptr;

@@ -1,4 +1,4 @@
-// ./hmi bench hwr: accuracy and speed of the built resource through the engine's C
+// ./hmi bench hwr_accuracy: accuracy and speed of the built resource through the engine's C
 // interface with the HMI's settings, on held-out synthetic handwriting made with other
 // seeds and other variation settings than the builder's; Debian's zinnia recogniser
 // with its Simplified Chinese model on the same Chinese ink, side by side.
@@ -534,7 +534,7 @@ int main(int argc, char** argv)
 
     std::ostringstream md;
     md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
-       << "`./hmi bench hwr`. The built resource (" << image.size()
+       << "`./hmi bench hwr_accuracy`. The built resource (" << image.size()
        << " bytes) through\n`iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F, options 1), on\n"
        << "held-out synthetic handwriting made from the same templates with other seeds and other\n"
        << "variation settings than the builder's (every set has some reversed stroke directions, about\n"

@@ -344,4 +344,4 @@ void TestInputHci::userDictionary()
 }
 
 QTEST_MAIN(TestInputHci)
-#include "tst_inputhci.moc"
+#include "tst_hci.moc"

@@ -19,7 +19,7 @@ QStringList languageRequests()
 
 } // namespace
 
-class LanguageTest : public QObject
+class TestLanguage : public QObject
 {
     Q_OBJECT
     CSystemCtrl* ctrl = nullptr;
@@ -144,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LanguageTest)
+QTEST_MAIN(TestLanguage)
 #include "tst_language.moc"

@@ -42,7 +42,7 @@ QByteArray geometry(const char* name, int x, int y, int w, int h)
 
 } // namespace
 
-class WindowLayerTest : public QObject
+class TestWindowLayer : public QObject
 {
     Q_OBJECT
 
@@ -207,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowLayerTest)
+QTEST_MAIN(TestWindowLayer)
 #include "tst_windowlayer.moc"

@@ -71,7 +71,7 @@ void pressAll(CSystemLib_Input* input, const QString& calls)
 
 } // namespace
 
-class tst_InputCore : public QObject
+class TestInputCore : public QObject
 {
     Q_OBJECT
 public:
@@ -105,7 +105,7 @@ private:
     KeyRecorder m_recorder;
 };
 
-void tst_InputCore::initTestCase()
+void TestInputCore::initTestCase()
 {
     qmlRegisterType<CDrawTextInput>("LabelInput", 2, 0, "LabelInput");
     m_engine = new QQmlEngine(this);
@@ -121,7 +121,7 @@ void tst_InputCore::initTestCase()
     m_input->sessionStart(QStringLiteral("english_"));
 }
 
-void tst_InputCore::cleanupTestCase()
+void TestInputCore::cleanupTestCase()
 {
     m_input->sessionEnd();
     m_input->hciRelease();
@@ -129,12 +129,12 @@ void tst_InputCore::cleanupTestCase()
     delete m_window;
 }
 
-void tst_InputCore::init()
+void TestInputCore::init()
 {
     m_recorder.keys.clear();
 }
 
-void tst_InputCore::cleanup()
+void TestInputCore::cleanup()
 {
     m_input->setKeyPress(QString(), 0); // ends any composition
     m_input->setTextInputHandle(nullptr);
@@ -142,7 +142,7 @@ void tst_InputCore::cleanup()
     m_field = nullptr;
 }
 
-QQuickItem* tst_InputCore::makeField(const QString& qml)
+QQuickItem* TestInputCore::makeField(const QString& qml)
 {
     QQmlComponent component(m_engine);
     component.setData(("import QtQuick 2.0\nimport LabelInput 2.0\n" + qml).toUtf8(), QUrl());
@@ -159,7 +159,7 @@ QQuickItem* tst_InputCore::makeField(const QString& qml)
     return field;
 }
 
-void tst_InputCore::keyPresses_data()
+void TestInputCore::keyPresses_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("calls");
@@ -211,7 +211,7 @@ void tst_InputCore::keyPresses_data()
         << QStringList{typed + "ab", "left", "left", "shift+right", "shift+right"} << "";
 }
 
-void tst_InputCore::keyPresses()
+void TestInputCore::keyPresses()
 {
     QFETCH(QString, field);
     QFETCH(QString, calls);
@@ -225,7 +225,7 @@ void tst_InputCore::keyPresses()
         QCOMPARE(item->property("text").toString(), text);
 }
 
-void tst_InputCore::secondKeyPress_data()
+void TestInputCore::secondKeyPress_data()
 {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QStringList>("keys");
@@ -237,7 +237,7 @@ void tst_InputCore::secondKeyPress_data()
 
 // Both flags end a composition in the painted field without typing: the next text goes after the
 // letters instead of over them.
-void tst_InputCore::secondKeyPress()
+void TestInputCore::secondKeyPress()
 {
     QFETCH(int, flag);
     QFETCH(QStringList, keys);
@@ -251,7 +251,7 @@ void tst_InputCore::secondKeyPress()
     QCOMPARE(m_field->property("text").toString(), text);
 }
 
-void tst_InputCore::doubleClickChooseAll_data()
+void TestInputCore::doubleClickChooseAll_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("presses");
@@ -262,7 +262,7 @@ void tst_InputCore::doubleClickChooseAll_data()
                                    << "hellx";
 }
 
-void tst_InputCore::doubleClickChooseAll()
+void TestInputCore::doubleClickChooseAll()
 {
     QFETCH(QString, field);
     QFETCH(int, presses);
@@ -274,7 +274,7 @@ void tst_InputCore::doubleClickChooseAll()
     QCOMPARE(m_field->property("text").toString(), text);
 }
 
-void tst_InputCore::noFieldSendsNothing()
+void TestInputCore::noFieldSendsNothing()
 {
     QQuickItem* field = makeField(QStringLiteral("LabelInput { width: 300; height: 40; maximumLength: 32 }"));
     QVERIFY(field);
@@ -298,7 +298,7 @@ void tst_InputCore::noFieldSendsNothing()
 }
 
 // The first keyboard candidate is offered only while letters are composing.
-void tst_InputCore::compositionStateFollowsTheFlags()
+void TestInputCore::compositionStateFollowsTheFlags()
 {
     QVERIFY(makeField(QStringLiteral("LabelInput { width: 300; height: 40; maximumLength: 32 }")));
     QSignalSpy listChanged(m_input, &CSystemLib_Input::inputListModeChanged);
@@ -346,7 +346,7 @@ void tst_InputCore::compositionStateFollowsTheFlags()
     QCOMPARE(m_input->getKeyBoard_frist(), QString());
 }
 
-void tst_InputCore::listModelsAndTheirEntries()
+void TestInputCore::listModelsAndTheirEntries()
 {
     QList<CListModel*> lists{m_input->pinyinAlternateList(), m_input->pinyinPredictList(),
                              m_input->getHandWriteAlternateList(), m_input->getHandWritePredictList()};
@@ -362,7 +362,7 @@ void tst_InputCore::listModelsAndTheirEntries()
     m_input->setKeyboardKind(1);
 }
 
-void tst_InputCore::keyboardStartsThreeSecondsAfterCreation()
+void TestInputCore::keyboardStartsThreeSecondsAfterCreation()
 {
     // A fresh core: its start-up timer, shortened here, brings the SDK up by itself.
     m_input->sessionEnd();
@@ -385,5 +385,5 @@ void tst_InputCore::keyboardStartsThreeSecondsAfterCreation()
     QVERIFY(m_input->getPinyinAlternateListSize() > 0);
 }
 
-QTEST_MAIN(tst_InputCore)
-#include "tst_inputcore.moc"
+QTEST_MAIN(TestInputCore)
+#include "tst_core.moc"

@@ -5,7 +5,7 @@
 #include "ListModel.h"
 #include "VehicleSim.h"
 
-class ClockTest : public QObject
+class TestClock : public QObject
 {
     Q_OBJECT
     CSystemCtrl* ctrl = nullptr;
@@ -165,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClockTest)
+QTEST_MAIN(TestClock)
 #include "tst_clock.moc"

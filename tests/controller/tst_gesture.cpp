@@ -16,7 +16,7 @@ GestureInfo gesture(int type, int direction, QList<PointInfo> points)
 }
 } // namespace
 
-class GestureTest : public QObject
+class TestGesture : public QObject
 {
     Q_OBJECT
     CSystemCtrl* ctrl = nullptr;
@@ -213,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GestureTest)
+QTEST_MAIN(TestGesture)
 #include "tst_gesture.moc"

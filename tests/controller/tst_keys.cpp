@@ -7,7 +7,7 @@
 
 using Access = SystemCtrlTestAccess;
 
-class KeysTest : public QObject
+class TestKeys : public QObject
 {
     Q_OBJECT
 
@@ -37,13 +37,13 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void KeysTest::initTestCase()
+void TestKeys::initTestCase()
 {
     m_ctrl = Access::start();
     QVERIFY(m_ctrl);
 }
 
-void KeysTest::init()
+void TestKeys::init()
 {
     setPlatformPower(true);
     Access::resetMaskStates();
@@ -77,13 +77,13 @@ void KeysTest::init()
     m_spy->clear();
 }
 
-void KeysTest::cleanup()
+void TestKeys::cleanup()
 {
     delete m_spy;
     m_spy = nullptr;
 }
 
-void KeysTest::keyDispatch_data()
+void TestKeys::keyDispatch_data()
 {
     QTest::addColumn<bool>("powered");
     QTest::addColumn<int>("type");
@@ -134,7 +134,7 @@ void KeysTest::keyDispatch_data()
     on("wheel style 9 has no key", 1, 9, 1, 0, false, "");
 }
 
-void KeysTest::keyDispatch()
+void TestKeys::keyDispatch()
 {
     QFETCH(bool, powered);
     QFETCH(int, type);
@@ -155,7 +155,7 @@ void KeysTest::keyDispatch()
     QTRY_COMPARE(m_spy->records(), emitted);
 }
 
-void KeysTest::maskStates_data()
+void TestKeys::maskStates_data()
 {
     QTest::addColumn<QList<int>>("active");
     QTest::addColumn<int>("shieldWord");
@@ -171,7 +171,7 @@ void KeysTest::maskStates_data()
     QTest::newRow("volume keys and power") << QList<int>{1, 13} << 0x1E0D;
 }
 
-void KeysTest::maskStates()
+void TestKeys::maskStates()
 {
     QFETCH(QList<int>, active);
     QFETCH(int, shieldWord);
@@ -184,7 +184,7 @@ void KeysTest::maskStates()
     QCOMPARE(m_ctrl->getHardKeyShieldState(), 0);
 }
 
-void KeysTest::maskStateOutOfRangeReapplies()
+void TestKeys::maskStateOutOfRangeReapplies()
 {
     m_ctrl->setStateMaskHardkey(13, true);
     m_ctrl->setHardKeyShieldState(0x0004, 1);
@@ -198,7 +198,7 @@ void KeysTest::maskStateOutOfRangeReapplies()
     QCOMPARE(m_ctrl->getHardKeyShieldState(), 0x0001);
 }
 
-void KeysTest::shieldWordStyles_data()
+void TestKeys::shieldWordStyles_data()
 {
     QTest::addColumn<int>("word");
     QTest::addColumn<int>("style");
@@ -213,7 +213,7 @@ void KeysTest::shieldWordStyles_data()
     QTest::newRow("style 2 changes nothing") << 0x7FFF << 2 << 0 << -1 << false;
 }
 
-void KeysTest::shieldWordStyles()
+void TestKeys::shieldWordStyles()
 {
     QFETCH(int, word);
     QFETCH(int, style);
@@ -229,7 +229,7 @@ void KeysTest::shieldWordStyles()
     QCOMPARE(m_spy->count("stopVolBar"), stopVolBar ? 1 : 0);
 }
 
-void KeysTest::heldSteeringWheelKeyTakesOneShield()
+void TestKeys::heldSteeringWheelKeyTakesOneShield()
 {
     m_ctrl->auto_Displayoff_Unshield();
     QVERIFY(Access::autoScreenOffEnabled());
@@ -251,7 +251,7 @@ void KeysTest::heldSteeringWheelKeyTakesOneShield()
     QCOMPARE(Access::displayCount(), 1);
 }
 
-void KeysTest::pressedKeyLeavesNoShield()
+void TestKeys::pressedKeyLeavesNoShield()
 {
     VehicleSim::instance().key(1, 3, 1);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed"));
@@ -264,7 +264,7 @@ void KeysTest::pressedKeyLeavesNoShield()
     QCOMPARE(Access::displayCount(), 2);
 }
 
-void KeysTest::screenOffShieldCount()
+void TestKeys::screenOffShieldCount()
 {
     m_ctrl->auto_Displayoff_Shield();
     m_ctrl->auto_Displayoff_Shield();
@@ -279,7 +279,7 @@ void KeysTest::screenOffShieldCount()
     QVERIFY(Access::autoScreenOffEnabled());
 }
 
-void KeysTest::encoderBurst()
+void TestKeys::encoderBurst()
 {
     VehicleSim& sim = VehicleSim::instance();
     sim.rotate(0, 1);
@@ -302,7 +302,7 @@ void KeysTest::encoderBurst()
     QCOMPARE(m_spy->records().mid(3), (QStringList{"diagHardKeyPressed(1,255,1,0)", "diagHardKeyPressed(1,255,2,0)"}));
 }
 
-void KeysTest::gestureShields_data()
+void TestKeys::gestureShields_data()
 {
     QTest::addColumn<QList<QPoint>>("calls"); // (module, status)
     QTest::addColumn<int>("single");
@@ -314,7 +314,7 @@ void KeysTest::gestureShields_data()
     QTest::newRow("module 6 ignored") << QList<QPoint>{{6, 0}} << 0 << 1;
 }
 
-void KeysTest::gestureShields()
+void TestKeys::gestureShields()
 {
     QFETCH(QList<QPoint>, calls);
     QFETCH(int, single);
@@ -328,7 +328,7 @@ void KeysTest::gestureShields()
     QCOMPARE(m_spy->count("gestureStateChangedSignal"), calls.size());
 }
 
-void KeysTest::keyTestInjection_data()
+void TestKeys::keyTestInjection_data()
 {
     QTest::addColumn<int>("keyValue");
     QTest::addColumn<int>("keyStat");
@@ -347,7 +347,7 @@ void KeysTest::keyTestInjection_data()
     QTest::newRow("99 panel mute") << 99 << 2 << QStringList{"hkMflMutePressed(2)", "diagHardKeyPressed(0,2,2,0)"};
 }
 
-void KeysTest::keyTestInjection()
+void TestKeys::keyTestInjection()
 {
     QFETCH(int, keyValue);
     QFETCH(int, keyStat);
@@ -364,5 +364,5 @@ void KeysTest::keyTestInjection()
     Access::powerCheckFlag() = 14;
 }
 
-QTEST_MAIN(KeysTest)
+QTEST_MAIN(TestKeys)
 #include "tst_keys.moc"

@@ -9,7 +9,7 @@
 
 using Access = SystemCtrlTestAccess;
 
-class PowerTest : public QObject
+class TestPower : public QObject
 {
     Q_OBJECT
 
@@ -38,13 +38,13 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void PowerTest::initTestCase()
+void TestPower::initTestCase()
 {
     m_ctrl = Access::start();
     QVERIFY(m_ctrl);
 }
 
-void PowerTest::init()
+void TestPower::init()
 {
     setPlatformPower(true);
     Access::powerCheckFlag() = 14;
@@ -68,7 +68,7 @@ void PowerTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void PowerTest::cleanup()
+void TestPower::cleanup()
 {
     delete m_spy;
     m_spy = nullptr;
@@ -77,7 +77,7 @@ void PowerTest::cleanup()
 }
 
 // Runs first, on the settings of a first start.
-void PowerTest::screenOffNeverFiresWithoutStoredTime()
+void TestPower::screenOffNeverFiresWithoutStoredTime()
 {
     QCOMPARE(m_ctrl->getAutoScreenOffTime(), 0);
     QVERIFY(!Access::autoScreenOffSwitch());
@@ -91,7 +91,7 @@ void PowerTest::screenOffNeverFiresWithoutStoredTime()
     QCOMPARE(m_spy->count("autoShutOffScreen"), 0);
 }
 
-void PowerTest::powerEventOrder_data()
+void TestPower::powerEventOrder_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QString>("sourceRequest");
@@ -101,7 +101,7 @@ void PowerTest::powerEventOrder_data()
     QTest::newRow("3 on, no last source") << 3 << "app_source_req_power_on";
 }
 
-void PowerTest::powerEventOrder()
+void TestPower::powerEventOrder()
 {
     QFETCH(int, event);
     QFETCH(QString, sourceRequest);
@@ -142,7 +142,7 @@ void PowerTest::powerEventOrder()
     QCOMPARE(simRequests(sourceRequest.toLatin1().constData()).size(), 1);
 }
 
-void PowerTest::powerOnRequesters()
+void TestPower::powerOnRequesters()
 {
     setPlatformPower(false);
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
@@ -168,7 +168,7 @@ void PowerTest::powerOnRequesters()
     QCOMPARE(VehicleSim::instance().state().powerOnOff, -1);
 }
 
-void PowerTest::powerRequestsBlocked_data()
+void TestPower::powerRequestsBlocked_data()
 {
     QTest::addColumn<int>("powerCheckFlag");
     QTest::addColumn<bool>("blocked");
@@ -179,7 +179,7 @@ void PowerTest::powerRequestsBlocked_data()
     QTest::newRow("14 initial") << 14 << false;
 }
 
-void PowerTest::powerRequestsBlocked()
+void TestPower::powerRequestsBlocked()
 {
     QFETCH(int, powerCheckFlag);
     QFETCH(bool, blocked);
@@ -196,7 +196,7 @@ void PowerTest::powerRequestsBlocked()
     QCOMPARE(Access::powerOnRequesters(), blocked ? 0 : 1 << 4);
 }
 
-void PowerTest::ignitionOffAndSleepOut()
+void TestPower::ignitionOffAndSleepOut()
 {
     m_ctrl->auto_Displayoff_Unshield();
     Access::hmiPowerOn() = true;
@@ -220,7 +220,7 @@ void PowerTest::ignitionOffAndSleepOut()
     Access::ignOffPending() = false;
 }
 
-void PowerTest::screenOffAfterStoredTime()
+void TestPower::screenOffAfterStoredTime()
 {
     m_ctrl->auto_Displayoff_Unshield();
     m_ctrl->onGestureTypsSignal(3);
@@ -254,7 +254,7 @@ void PowerTest::screenOffAfterStoredTime()
     QVERIFY(m_ctrl->getScreenDisplayStatus());
 }
 
-void PowerTest::screenStatusWithAbox_data()
+void TestPower::screenStatusWithAbox_data()
 {
     QTest::addColumn<int>("interrupt");
     QTest::addColumn<bool>("blackPage");
@@ -262,7 +262,7 @@ void PowerTest::screenStatusWithAbox_data()
     QTest::newRow("phone") << 14 << true;
 }
 
-void PowerTest::screenStatusWithAbox()
+void TestPower::screenStatusWithAbox()
 {
     QFETCH(int, interrupt);
     QFETCH(bool, blackPage);
@@ -281,7 +281,7 @@ void PowerTest::screenStatusWithAbox()
     m_ctrl->setScreenStatus(0);
 }
 
-void PowerTest::warningScreenUntilStopped()
+void TestPower::warningScreenUntilStopped()
 {
     m_ctrl->setWarningScreenTimerStart();
     QCOMPARE(Access::warningScreenTimer()->interval(), 3000);
@@ -299,7 +299,7 @@ void PowerTest::warningScreenUntilStopped()
     Access::warningScreenInterval() = 3000;
 }
 
-void PowerTest::warningFlagRestoresLastSource()
+void TestPower::warningFlagRestoresLastSource()
 {
     QVERIFY(m_ctrl->getWarningFlag());
     m_ctrl->setWarningFlag(true);
@@ -310,7 +310,7 @@ void PowerTest::warningFlagRestoresLastSource()
     QVERIFY(!m_ctrl->getWarningFlag());
 }
 
-void PowerTest::powerTimerReplaysThePowerEvent()
+void TestPower::powerTimerReplaysThePowerEvent()
 {
     const int openingEnds = VehicleSim::instance().state().openingEndRequests;
     Access::lineDiagAnswered() = true;
@@ -323,7 +323,7 @@ void PowerTest::powerTimerReplaysThePowerEvent()
     QCOMPARE(VehicleSim::instance().state().openingEndRequests, openingEnds + 1);
 }
 
-void PowerTest::standbyAndRestarts()
+void TestPower::standbyAndRestarts()
 {
     QVERIFY(VehicleSim::instance().standby().received);
     QCOMPARE(VehicleSim::instance().mediaHubExit(), 1);
@@ -331,5 +331,5 @@ void PowerTest::standbyAndRestarts()
     QVERIFY(m_spy->waitFor("stdbyinNotice"));
 }
 
-QTEST_MAIN(PowerTest)
+QTEST_MAIN(TestPower)
 #include "tst_power.moc"

@@ -19,7 +19,7 @@ const QString kPath = QStringLiteral("../lib/quorvex/Quorvex.dat");
 
 } // namespace
 
-class tst_HandWriteEngine : public QObject
+class TestHandWriteEngine : public QObject
 {
     Q_OBJECT
 private slots:
@@ -36,19 +36,19 @@ private:
     CSystemLib_Input* m_input = nullptr;
 };
 
-void tst_HandWriteEngine::initTestCase()
+void TestHandWriteEngine::initTestCase()
 {
     m_binDir = QDir::currentPath();
 }
 
-void tst_HandWriteEngine::init()
+void TestHandWriteEngine::init()
 {
     m_input = CSystemLib_Input::instance();
     if (auto* timer = m_input->findChild<QTimer*>(QStringLiteral("hciInitTimer")))
         timer->stop();
 }
 
-void tst_HandWriteEngine::cleanup()
+void TestHandWriteEngine::cleanup()
 {
     CSystemLib_Input::destroyInstance();
     m_input = nullptr;
@@ -57,7 +57,7 @@ void tst_HandWriteEngine::cleanup()
     QDir::setCurrent(m_binDir);
 }
 
-void tst_HandWriteEngine::noResourceIsASafeNoOp()
+void TestHandWriteEngine::noResourceIsASafeNoOp()
 {
     const QString bin = qEnvironmentVariable("HMI_TEST_WORK", QDir::tempPath() + "/tst_handwriteengine")
                         + "/no-resource/bin";
@@ -87,7 +87,7 @@ void tst_HandWriteEngine::noResourceIsASafeNoOp()
     m_input->handWriteRelease();
 }
 
-void tst_HandWriteEngine::writtenCharacterAmongTheCandidates_data()
+void TestHandWriteEngine::writtenCharacterAmongTheCandidates_data()
 {
     QTest::addColumn<uint>("code");
     QTest::newRow("zhong") << 0x4E2Du;
@@ -96,7 +96,7 @@ void tst_HandWriteEngine::writtenCharacterAmongTheCandidates_data()
     QTest::newRow("shui") << 0x6C34u;
 }
 
-void tst_HandWriteEngine::writtenCharacterAmongTheCandidates()
+void TestHandWriteEngine::writtenCharacterAmongTheCandidates()
 {
     QFETCH(uint, code);
     if (!QFile::exists(kPath))
@@ -129,5 +129,5 @@ void tst_HandWriteEngine::writtenCharacterAmongTheCandidates()
         QCOMPARE(p.size(), 1);
 }
 
-QTEST_MAIN(tst_HandWriteEngine)
+QTEST_MAIN(TestHandWriteEngine)
 #include "tst_handwriteengine.moc"

@@ -191,7 +191,7 @@ void addPoints(CSystemLib_Input* input, const QString& points)
 
 } // namespace
 
-class tst_HandWriteBridge : public QObject
+class TestHandWriteBridge : public QObject
 {
     Q_OBJECT
 public:
@@ -230,7 +230,7 @@ private:
     CSystemLib_Input* m_input = nullptr;
 };
 
-void tst_HandWriteBridge::initTestCase()
+void TestHandWriteBridge::initTestCase()
 {
     m_startDir = QDir::currentPath();
     m_work = qEnvironmentVariable("HMI_TEST_WORK", QDir::tempPath() + "/tst_handwritebridge");
@@ -243,13 +243,13 @@ void tst_HandWriteBridge::initTestCase()
     CScreenManager::instance()->setFocusWindowHandle(m_window);
 }
 
-void tst_HandWriteBridge::cleanupTestCase()
+void TestHandWriteBridge::cleanupTestCase()
 {
     delete m_window;
     QDir::setCurrent(m_startDir);
 }
 
-void tst_HandWriteBridge::init()
+void TestHandWriteBridge::init()
 {
     resetEngine();
     m_input = CSystemLib_Input::instance();
@@ -259,7 +259,7 @@ void tst_HandWriteBridge::init()
     enterFolder(QString::fromLatin1(QTest::currentTestFunction()) + "-" + QTest::currentDataTag());
 }
 
-void tst_HandWriteBridge::cleanup()
+void TestHandWriteBridge::cleanup()
 {
     // The input core's end releases the engine as well.
     CSystemLib_Input::destroyInstance();
@@ -269,7 +269,7 @@ void tst_HandWriteBridge::cleanup()
     QDir::setCurrent(m_startDir);
 }
 
-void tst_HandWriteBridge::enterFolder(const QString& name)
+void TestHandWriteBridge::enterFolder(const QString& name)
 {
     const QString bin = m_work + "/" + QString(name).replace(QLatin1Char(' '), QLatin1Char('_')) + "/bin";
     QDir(bin + "/..").removeRecursively();
@@ -277,7 +277,7 @@ void tst_HandWriteBridge::enterFolder(const QString& name)
     QVERIFY(QDir::setCurrent(bin));
 }
 
-void tst_HandWriteBridge::writeResource(const QByteArray& image)
+void TestHandWriteBridge::writeResource(const QByteArray& image)
 {
     QVERIFY(QDir().mkpath("../lib/quorvex"));
     QFile file(kPath);
@@ -285,7 +285,7 @@ void tst_HandWriteBridge::writeResource(const QByteArray& image)
     QCOMPARE(file.write(image), qint64(image.size()));
 }
 
-void tst_HandWriteBridge::initStartsTheEngineOnTheWholeFile()
+void TestHandWriteBridge::initStartsTheEngineOnTheWholeFile()
 {
     writeResource(kImage);
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
@@ -294,7 +294,7 @@ void tst_HandWriteBridge::initStartsTheEngineOnTheWholeFile()
     QVERIFY(g_engine.syslogLines.isEmpty());
 }
 
-void tst_HandWriteBridge::initFailures_data()
+void TestHandWriteBridge::initFailures_data()
 {
     QTest::addColumn<QString>("resource"); // "missing", "folder", "empty", "huge" or the file's text
     QTest::addColumn<int>("initResult");
@@ -323,7 +323,7 @@ void tst_HandWriteBridge::initFailures_data()
                                           << "[hmi][handWrite] error: iHCR_SetParam ret = -3\n" << 1;
 }
 
-void tst_HandWriteBridge::initFailures()
+void TestHandWriteBridge::initFailures()
 {
     QFETCH(QString, resource);
     QFETCH(int, initResult);
@@ -363,7 +363,7 @@ void tst_HandWriteBridge::initFailures()
     QVERIFY(!g_engine.up);
 }
 
-void tst_HandWriteBridge::secondInitKeepsTheImage()
+void TestHandWriteBridge::secondInitKeepsTheImage()
 {
     writeResource(kImage);
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
@@ -383,7 +383,7 @@ void tst_HandWriteBridge::secondInitKeepsTheImage()
     QCOMPARE(g_engine.imageCopy, QByteArray("another image"));
 }
 
-void tst_HandWriteBridge::releaseExitsOnce()
+void TestHandWriteBridge::releaseExitsOnce()
 {
     m_input->handWriteRelease(); // never initialised
     QCOMPARE(g_engine.exits, 0);
@@ -403,7 +403,7 @@ void tst_HandWriteBridge::releaseExitsOnce()
     QCOMPARE(g_engine.count, 0);
 }
 
-void tst_HandWriteBridge::inkLayout_data()
+void TestHandWriteBridge::inkLayout_data()
 {
     QTest::addColumn<QString>("points");
     QTest::addColumn<QList<QPoint>>("ink");
@@ -432,7 +432,7 @@ void tst_HandWriteBridge::inkLayout_data()
     QTest::newRow("1500 points in 15 strokes") << many << manyInk;
 }
 
-void tst_HandWriteBridge::inkLayout()
+void TestHandWriteBridge::inkLayout()
 {
     QFETCH(QString, points);
     QFETCH(QList<QPoint>, ink);
@@ -447,7 +447,7 @@ void tst_HandWriteBridge::inkLayout()
     QVERIFY(g_engine.resultZeroed);
 }
 
-void tst_HandWriteBridge::inkSurvivesRecognitionAndIsCleared()
+void TestHandWriteBridge::inkSurvivesRecognitionAndIsCleared()
 {
     // Points collected while the engine is down count as well.
     addPoints(m_input, "10,20,0;11,22,1");
@@ -472,7 +472,7 @@ void tst_HandWriteBridge::inkSurvivesRecognitionAndIsCleared()
     QCOMPARE(g_engine.ink, (QList<QPoint>{{7, 8}, {-1, -1}}));
 }
 
-void tst_HandWriteBridge::candidates_data()
+void TestHandWriteBridge::candidates_data()
 {
     QTest::addColumn<bool>("engineUp");
     QTest::addColumn<int>("result");
@@ -494,7 +494,7 @@ void tst_HandWriteBridge::candidates_data()
     QTest::newRow("the engine is not initialised") << false << 0 << "" << QStringList() << true;
 }
 
-void tst_HandWriteBridge::candidates()
+void TestHandWriteBridge::candidates()
 {
     QFETCH(bool, engineUp);
     QFETCH(int, result);
@@ -528,7 +528,7 @@ void tst_HandWriteBridge::candidates()
              failureLogged ? QStringList{"[hmi][handWrite] iHCR_Recognize failed.\n"} : QStringList());
 }
 
-void tst_HandWriteBridge::selectionTypesAndPredicts_data()
+void TestHandWriteBridge::selectionTypesAndPredicts_data()
 {
     QTest::addColumn<QString>("hanzi");
     QTest::addColumn<QString>("temp");
@@ -550,7 +550,7 @@ void tst_HandWriteBridge::selectionTypesAndPredicts_data()
     QTest::newRow("nothing chosen") << "" << "ab" << 3 << "ab" << false << QStringList();
 }
 
-void tst_HandWriteBridge::selectionTypesAndPredicts()
+void TestHandWriteBridge::selectionTypesAndPredicts()
 {
     QFETCH(QString, hanzi);
     QFETCH(QString, temp);
@@ -593,5 +593,5 @@ void tst_HandWriteBridge::selectionTypesAndPredicts()
     m_input->setTextInputHandle(nullptr);
 }
 
-QTEST_MAIN(tst_HandWriteBridge)
+QTEST_MAIN(TestHandWriteBridge)
 #include "tst_handwritebridge.moc"

@@ -18,7 +18,7 @@ QList<int> storedButtons()
 }
 } // namespace
 
-class FavouriteTest : public QObject
+class TestFavourite : public QObject
 {
     Q_OBJECT
     CSystemCtrl* ctrl = nullptr;
@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FavouriteTest)
+QTEST_MAIN(TestFavourite)
 #include "tst_favourite.moc"

@@ -17,7 +17,7 @@
 #include "TemplateSet.h"
 #include "iHCR.h"
 
-class tst_HandWriteController : public QObject
+class TestHandWriteController : public QObject
 {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ private slots:
     void padThroughTheController();
 };
 
-void tst_HandWriteController::padThroughTheController()
+void TestHandWriteController::padThroughTheController()
 {
     if (!QFile::exists(QStringLiteral("../lib/quorvex/Quorvex.dat")))
         QSKIP("the handwriting resource is not built yet: no ../lib/quorvex/Quorvex.dat beside the test's bin "
@@ -83,5 +83,5 @@ void tst_HandWriteController::padThroughTheController()
     delete controller;
 }
 
-QTEST_MAIN(tst_HandWriteController)
-#include "tst_handwritecontroller.moc"
+QTEST_MAIN(TestHandWriteController)
+#include "tst_handwrite.moc"

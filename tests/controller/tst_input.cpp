@@ -21,7 +21,7 @@ void recordDebug(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 } // namespace
 
-class tst_InputController : public QObject
+class TestInputController : public QObject
 {
     Q_OBJECT
 public:
@@ -44,7 +44,7 @@ private:
     QQuickWindow m_window;
 };
 
-void tst_InputController::initTestCase()
+void TestInputController::initTestCase()
 {
     m_controller = CSystemCtrl::instance();
     m_input = CSystemLib_Input::instance();
@@ -54,13 +54,13 @@ void tst_InputController::initTestCase()
     CScreenManager::instance()->setFocusWindowHandle(&m_window);
 }
 
-void tst_InputController::cleanupTestCase()
+void TestInputController::cleanupTestCase()
 {
     m_controller->hciRelease();
     delete m_controller;
 }
 
-void tst_InputController::hciInitRunsOnceThroughTheController()
+void TestInputController::hciInitRunsOnceThroughTheController()
 {
     g_debugLines.clear();
     g_previousHandler = qInstallMessageHandler(recordDebug);
@@ -71,7 +71,7 @@ void tst_InputController::hciInitRunsOnceThroughTheController()
     QCOMPARE(g_debugLines.filter(QStringLiteral("[HCI]   hciKBInit      start")).size(), 1);
 }
 
-void tst_InputController::listPropertiesAreTheCoreModels()
+void TestInputController::listPropertiesAreTheCoreModels()
 {
     QCOMPARE(m_controller->property("pinyinAlternateList").value<QObject*>(), static_cast<QObject*>(m_input->pinyinAlternateList()));
     QCOMPARE(m_controller->property("pinyinPredictList").value<QObject*>(), static_cast<QObject*>(m_input->pinyinPredictList()));
@@ -81,7 +81,7 @@ void tst_InputController::listPropertiesAreTheCoreModels()
              static_cast<QObject*>(m_input->getHandWritePredictList()));
 }
 
-void tst_InputController::listEvents_data()
+void TestInputController::listEvents_data()
 {
     QTest::addColumn<int>("eventid");
     QTest::addColumn<QString>("emitted"); // empty: none
@@ -93,7 +93,7 @@ void tst_InputController::listEvents_data()
     QTest::newRow("7") << 7 << "";
 }
 
-void tst_InputController::listEvents()
+void TestInputController::listEvents()
 {
     QFETCH(int, eventid);
     QFETCH(QString, emitted);
@@ -108,7 +108,7 @@ void tst_InputController::listEvents()
         QCOMPARE(spies[i]->count(), signalNames[i] == emitted ? 1 : 0);
 }
 
-void tst_InputController::typingThroughTheController()
+void TestInputController::typingThroughTheController()
 {
     CDrawTextInput field(m_window.contentItem());
     field.setSize(QSizeF(300, 40));
@@ -154,7 +154,7 @@ void tst_InputController::typingThroughTheController()
     m_controller->setTextInputHandle(nullptr);
 }
 
-void tst_InputController::relays_data()
+void TestInputController::relays_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QVariant>("argument"); // invalid: none
@@ -176,7 +176,7 @@ void tst_InputController::relays_data()
                                            << QByteArray("pinyinSearchInfoToClear()");
 }
 
-void tst_InputController::relays()
+void TestInputController::relays()
 {
     QFETCH(QByteArray, method);
     QFETCH(QVariant, argument);
@@ -196,5 +196,5 @@ void tst_InputController::relays()
         QCOMPARE(spy.first().value(0), argument);
 }
 
-QTEST_MAIN(tst_InputController)
-#include "tst_inputcontroller.moc"
+QTEST_MAIN(TestInputController)
+#include "tst_input.moc"

@@ -13,7 +13,7 @@
 
 using Access = SystemCtrlTestAccess;
 
-class VehicleTest : public QObject
+class TestVehicle : public QObject
 {
     Q_OBJECT
 
@@ -42,13 +42,13 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void VehicleTest::initTestCase()
+void TestVehicle::initTestCase()
 {
     m_ctrl = Access::start();
     QVERIFY(m_ctrl);
 }
 
-void VehicleTest::init()
+void TestVehicle::init()
 {
     setPlatformPower(true);
     Access::powerCheckFlag() = 14;
@@ -75,13 +75,13 @@ void VehicleTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void VehicleTest::cleanup()
+void TestVehicle::cleanup()
 {
     delete m_spy;
     m_spy = nullptr;
 }
 
-void VehicleTest::codingDecoding_data()
+void TestVehicle::codingDecoding_data()
 {
     QTest::addColumn<QByteArray>("record"); // the first seven bytes
     QTest::addColumn<QList<int>>("entries"); // entries 0-17
@@ -92,7 +92,7 @@ void VehicleTest::codingDecoding_data()
                                  << QList<int>{255, 0, 15, 0, 5, 6, 3, 2, 1, 3, 0, 1, 2, 0, 3, 6, 2, 5};
 }
 
-void VehicleTest::codingDecoding()
+void TestVehicle::codingDecoding()
 {
     QFETCH(QByteArray, record);
     QFETCH(QList<int>, entries);
@@ -110,7 +110,7 @@ void VehicleTest::codingDecoding()
         QCOMPARE(Access::codingEntry(entry), 0);
 }
 
-void VehicleTest::codingFunctionRange()
+void TestVehicle::codingFunctionRange()
 {
     app_com_coding_number_t coding{};
     std::memset(coding.data, 0x11, sizeof coding.data);
@@ -123,7 +123,7 @@ void VehicleTest::codingFunctionRange()
     QCOMPARE(int(m_ctrl->checkAppCommCodingData(-5)), 0);
 }
 
-void VehicleTest::voltageTransitions_data()
+void TestVehicle::voltageTransitions_data()
 {
     QTest::addColumn<QList<int>>("results");
     QTest::addColumn<QList<int>>("flags");
@@ -139,7 +139,7 @@ void VehicleTest::voltageTransitions_data()
     QTest::newRow("high, then 3") << QList<int>{1, 3} << QList<int>{15, 17} << QList<int>{1, 0} << 1 << true;
 }
 
-void VehicleTest::voltageTransitions()
+void TestVehicle::voltageTransitions()
 {
     QFETCH(QList<int>, results);
     QFETCH(QList<int>, flags);
@@ -157,7 +157,7 @@ void VehicleTest::voltageTransitions()
     QCOMPARE(Access::autoScreenOffEnabled(), screenOffEnabled);
 }
 
-void VehicleTest::outsideTemperatureRounding_data()
+void TestVehicle::outsideTemperatureRounding_data()
 {
     QTest::addColumn<double>("celsius");
     QTest::addColumn<int>("rounded");
@@ -170,7 +170,7 @@ void VehicleTest::outsideTemperatureRounding_data()
     QTest::newRow("0") << 0.0 << 0;
 }
 
-void VehicleTest::outsideTemperatureRounding()
+void TestVehicle::outsideTemperatureRounding()
 {
     QFETCH(double, celsius);
     QFETCH(int, rounded);
@@ -181,7 +181,7 @@ void VehicleTest::outsideTemperatureRounding()
     QCOMPARE(m_spy->argsOf("outsideTempStatusChanged"), (QList<QVariantList>{{rounded}}));
 }
 
-void VehicleTest::canTimeSetsTheClock()
+void TestVehicle::canTimeSetsTheClock()
 {
     app_comm_can_timedate_t time{};
     time.year = 21;
@@ -197,7 +197,7 @@ void VehicleTest::canTimeSetsTheClock()
     QCOMPARE(m_spy->count("canTimeChanged"), 1);
 }
 
-void VehicleTest::highTemperature_data()
+void TestVehicle::highTemperature_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("status");
@@ -208,7 +208,7 @@ void VehicleTest::highTemperature_data()
     QTest::newRow("2 at the slot") << 2 << 7 << 0;
 }
 
-void VehicleTest::highTemperature()
+void TestVehicle::highTemperature()
 {
     QFETCH(int, value);
     QFETCH(int, status);
@@ -220,7 +220,7 @@ void VehicleTest::highTemperature()
     QCOMPARE(m_spy->count("highTempStatusChanged"), notices);
 }
 
-void VehicleTest::lineDiagnosisAnswerReplaysPower()
+void TestVehicle::lineDiagnosisAnswerReplaysPower()
 {
     const int openingEnds = VehicleSim::instance().state().openingEndRequests;
     m_ctrl->lineDiagResponse(2, 1);
@@ -239,7 +239,7 @@ void VehicleTest::lineDiagnosisAnswerReplaysPower()
     QCOMPARE(m_spy->count("linediagwarningoff"), 1);
 }
 
-void VehicleTest::relayedVehicleData()
+void TestVehicle::relayedVehicleData()
 {
     VehicleSim& sim = VehicleSim::instance();
     QCOMPARE(sim.wlc(2), 1);
@@ -269,7 +269,7 @@ void VehicleTest::relayedVehicleData()
     QVERIFY(!m_ctrl->getOnlineEnablsts());
 }
 
-void VehicleTest::sunroofForVoiceControl()
+void TestVehicle::sunroofForVoiceControl()
 {
     m_ctrl->systemForVRSetWindowSts(2);
     QVERIFY(m_ctrl->systemForVRGetWindowSts(true));
@@ -280,7 +280,7 @@ void VehicleTest::sunroofForVoiceControl()
 
 // The camera relays invert the property (reverse on reads false) and do not notify it; only
 // QML's own write notifies.
-void VehicleTest::reverseCameraAndNavigationRelays()
+void TestVehicle::reverseCameraAndNavigationRelays()
 {
     VehicleSim& sim = VehicleSim::instance();
     CrossThreadSpy spy;
@@ -316,5 +316,5 @@ void VehicleTest::reverseCameraAndNavigationRelays()
     QCOMPARE(spy.argsOf("navi"), (QList<QVariantList>{{4}}));
 }
 
-QTEST_MAIN(VehicleTest)
+QTEST_MAIN(TestVehicle)
 #include "tst_vehicle.moc"

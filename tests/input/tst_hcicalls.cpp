@@ -418,4 +418,4 @@ void TestInputHciCalls::gbkConversion()
 }
 
 QTEST_MAIN(TestInputHciCalls)
-#include "tst_inputhcicalls.moc"
+#include "tst_hcicalls.moc"
