@@ -395,6 +395,7 @@ int main(int argc, char** argv)
     GeoConfig geoCfg;
     geoCfg.threads = o.threads;
     geoCfg.seed = o.seed;
+    geoCfg.scoreScale = hmmWeight ? o.mainWeight : kFullScaleWeight;
     if (o.reduced) geoCfg.latinLines /= 4, geoCfg.mixedLines /= 4, geoCfg.cjkLines /= 4, geoCfg.validationLines /= 2;
     CGeoTrainer geo(geoCfg);
     int32_t geoWeight = 0;
