@@ -210,8 +210,22 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // Whole words within the edit budget, the typed word itself at cost 0.
     // Four letters or fewer are more likely the start of a longer word than a mistyped short one.
     const int shortPenalty = key.size() <= 4 ? 4 : 0;
+    // A corrected word with the very marks and tone typed goes before the other corrections
+    // (Vietnamese words, all weighing the same, differ by their marks).
+    auto marks = [](const QString& text) {
+        QString found;
+        for (const QChar c : text.toLower().normalized(QString::NormalizationForm_D)) {
+            if (c.category() == QChar::Mark_NonSpacing)
+                found.append(c);
+        }
+        return found;
+    };
+    const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
     wholeWords(key, [&](uint32_t i, int cost) {
-        add(i, (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0), cost == 0, cost > 0);
+        uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
+        if (cost > 0 && typedHasMarks && marks(QString::fromUtf8(m_words->text(i))) == typedMarks)
+            rank += literalRank >> 8;
+        add(i, rank, cost == 0, cost > 0);
     });
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.
