@@ -28,12 +28,12 @@ static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh
 {
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, ng, 1, a);
     hwrw_end(&buf, s);
     if (h) {
-        s = hwrw_begin(&buf, "hmm");
+        s = hwrw_begin(&buf, HWR_SUB_HMM);
         tm_hmm_record(&buf, h, nh, hoff, b);
         hwrw_end(&buf, s);
     }
@@ -183,8 +183,8 @@ static void test_hmm_limit(void)
     m.scrStdDev = 1;
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, 2, 0, 1);
     hwrw_end(&buf, s);
     hwrw_model_subsection(&buf, "hmm", &m);

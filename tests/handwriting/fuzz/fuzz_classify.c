@@ -20,11 +20,11 @@ static void build(void)
     }
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "hwr");
-    size_t s = hwrw_begin(&b, "gmm");
+    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&b, HWR_SUB_GMM);
     tm_gmm_record(&b, cls, 12, 1, 3);
     hwrw_end(&b, s);
-    s = hwrw_begin(&b, "hmm");
+    s = hwrw_begin(&b, HWR_SUB_HMM);
     tm_hmm_record(&b, cls, 12, NULL, 2);
     hwrw_end(&b, s);
     hwrw_end(&b, at);

@@ -19,11 +19,11 @@ static void write_seed(const char *path)
     }
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "hwr");
-    size_t s = hwrw_begin(&b, "gmm");
+    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&b, HWR_SUB_GMM);
     tm_gmm_record(&b, cls, 3, 1, 3);
     hwrw_end(&b, s);
-    s = hwrw_begin(&b, "hmm");
+    s = hwrw_begin(&b, HWR_SUB_HMM);
     tm_hmm_record(&b, cls, 3, NULL, 2);
     hwrw_end(&b, s);
     hwrw_end(&b, at);
@@ -31,8 +31,8 @@ static void write_seed(const char *path)
     static const int8_t sc[] = { -20, -5, -6, -7 };
     static const uint16_t pairs[][2] = { { 'a', 'b' }, { 'a', 'c' }, { 'b', 'a' } };
     static const int8_t ps[] = { -1, -3, -2 };
-    at = hwrw_begin(&b, "lms");
-    s = hwrw_begin(&b, "chn");
+    at = hwrw_begin(&b, HWR_SECTION_LM);
+    s = hwrw_begin(&b, HWR_SUB_NGRAM);
     tm_chn(&b, codes, sc, 4, pairs, ps, 3);
     hwrw_end(&b, s);
     hwrw_end(&b, at);
