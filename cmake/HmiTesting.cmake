@@ -4,6 +4,11 @@
 #   run in parallel without sharing state. Label "threads" also runs it under TSan.
 function(hmi_add_test)
   cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  # A build folder made for an area of an earlier test tree would stand where the executable goes.
+  set(exe_path ${CMAKE_BINARY_DIR}/tests/${T_NAME})
+  if(IS_DIRECTORY ${exe_path} AND NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/tests/${T_NAME})
+    file(REMOVE_RECURSE ${exe_path})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})

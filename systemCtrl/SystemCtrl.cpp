@@ -25,14 +25,14 @@ void (*loader_callback)(void*, int) = nullptr;
 
 extern "C" void CreateAppControl(void* context, const QString& name, void (*callback)(void*, int), void* callbackArg)
 {
-    SYS_LOG(LOG_START, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s \n", __FUNCTION__);
     CSystemCtrl* controller = CMultileton<CSystemCtrl>::instance();
     loader_data = callbackArg;
     loader_callback = callback;
     if (controller && context)
         controller->createAppControl(context, name, callback);
     else if (!context)
-        SYS_LOG(LOG_ERROR, "CreateAppControl: no QML context, controller not published \n");
+        SYS_LOG(HMI_LOG_ERROR, "CreateAppControl: no QML context, controller not published \n");
     // The host waits for this call whether or not the controller could be published.
     if (loader_callback)
         loader_callback(loader_data, 1);
@@ -58,29 +58,29 @@ CSystemCtrl::CSystemCtrl()
 
     m_installEventFilter = InstallEventFilter::instance();
     if (!m_installEventFilter)
-        SYS_LOG(LOG_ERROR, "InstallEventFilter is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "InstallEventFilter is NULL in systemCtrl \n");
 
     m_systemLib_power = CSystemLib_Power::instance();
     if (!m_systemLib_power)
-        SYS_LOG(LOG_ERROR, "SystemLib_power is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "SystemLib_power is NULL in systemCtrl \n");
     m_systemLib_hdkey = CSystemLib_HdKey::instance();
     if (!m_systemLib_hdkey)
-        SYS_LOG(LOG_ERROR, "m_systemLib_hdkey is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_hdkey is NULL in systemCtrl \n");
     m_systemLib_source = CSystemLib_Source::instance();
     if (!m_systemLib_source)
-        SYS_LOG(LOG_ERROR, "m_systemLib_source is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_source is NULL in systemCtrl \n");
     m_systemLib_media = CSystemLib_Media::instance();
     if (!m_systemLib_media)
-        SYS_LOG(LOG_ERROR, "m_systemLib_media is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_media is NULL in systemCtrl \n");
     m_systemLib_input = CSystemLib_Input::instance();
     if (!m_systemLib_input)
-        SYS_LOG(LOG_ERROR, "m_systemLib_input is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_input is NULL in systemCtrl \n");
     m_systemLib_camera = CSystemLib_Camera::instance();
     if (!m_systemLib_camera)
-        SYS_LOG(LOG_ERROR, "m_systemLib_camera is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_camera is NULL in systemCtrl \n");
     m_systemLib_navi = CSystemLib_Navi::instance();
     if (!m_systemLib_navi)
-        SYS_LOG(LOG_ERROR, "m_systemLib_navi is NULL in systemCtrl \n");
+        SYS_LOG(HMI_LOG_ERROR, "m_systemLib_navi is NULL in systemCtrl \n");
 
     m_statebarListmode = new CListModel(3);
 

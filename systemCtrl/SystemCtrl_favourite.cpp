@@ -122,7 +122,7 @@ void CSystemCtrl::systemCtrlKillgplayPro()
             continue;
         QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
         if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gplay") {
-            SYS_LOG(LOG_INFO, "systemCtrlKillgplayPro ends process %d\n", static_cast<int>(pid));
+            SYS_LOG(HMI_LOG_INFO, "systemCtrlKillgplayPro ends process %d\n", static_cast<int>(pid));
             ::kill(pid, SIGTERM);
         }
     }

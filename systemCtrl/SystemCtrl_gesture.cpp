@@ -131,7 +131,7 @@ void CSystemCtrl::gestureFunction(const GestureDate& date)
 
 void CSystemCtrl::gestureCheckFunction(int type)
 {
-    SYS_LOG(LOG_ERROR, "CSystemCtrl::gestureCheckFunction() type : %d \n", type);
+    SYS_LOG(HMI_LOG_ERROR, "CSystemCtrl::gestureCheckFunction() type : %d \n", type);
     m_lastTouchCheckType = type;
     if (type == kTouchDown) {
         m_autoShutScreenTimer->stop();
@@ -169,7 +169,7 @@ void CSystemCtrl::writeTouchLock(const char* text)
                                                 : QString::fromLocal8Bit(overridePath);
     QFile attribute(path);
     if (!attribute.open(QIODevice::WriteOnly) || attribute.write(text) < 0)
-        SYS_LOG(LOG_ERROR, "touch lock attribute %s not writable\n", qPrintable(path));
+        SYS_LOG(HMI_LOG_ERROR, "touch lock attribute %s not writable\n", qPrintable(path));
 }
 
 void CSystemCtrl::reqLockTouch()

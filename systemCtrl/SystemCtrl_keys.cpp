@@ -54,7 +54,7 @@ int& CSystemCtrl::shieldField(int bit)
 
 void CSystemCtrl::slot_sysLib_HdKey_keyPressed(int keyStyle, int keyStat, int keyType)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_keyPressed(), keyStyle = %d, keyStat = %d, keyType = %d \n",
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_keyPressed(), keyStyle = %d, keyStat = %d, keyType = %d \n",
             keyStyle, keyStat, keyType);
     // Powered off, only the steering-wheel voice key passes.
     if (getPowerStatus() == 0) {
@@ -122,7 +122,7 @@ void CSystemCtrl::followKeyStateShield(int keyStat)
         }
         break;
     default:
-        SYS_LOG(LOG_ERROR, "CSystemCtrl::slot_sysLib_HdKey_keyPressed(), unknown keyStat = %d \n", keyStat);
+        SYS_LOG(HMI_LOG_ERROR, "CSystemCtrl::slot_sysLib_HdKey_keyPressed(), unknown keyStat = %d \n", keyStat);
         break;
     }
 }
@@ -130,7 +130,7 @@ void CSystemCtrl::followKeyStateShield(int keyStat)
 // Steps within one 200 ms burst add up and are applied together when the volume timer fires.
 void CSystemCtrl::slot_sysLib_HdKey_keyRotated(int keyDir, int keyValue)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_keyRotated(), keyDir = %d, keyValue = %d \n", keyDir, keyValue);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_keyRotated(), keyDir = %d, keyValue = %d \n", keyDir, keyValue);
     bool counted = false;
     if (keyDir == kEncoderClockwise) {
         if (m_HK_encoder_clockwise == 0) {
@@ -143,7 +143,7 @@ void CSystemCtrl::slot_sysLib_HdKey_keyRotated(int keyDir, int keyValue)
             counted = true;
         }
     } else {
-        SYS_LOG(LOG_ERROR, "CSystemCtrl::slot_sysLib_HdKey_keyRotated(), invalid keyDir = %d \n", keyDir);
+        SYS_LOG(HMI_LOG_ERROR, "CSystemCtrl::slot_sysLib_HdKey_keyRotated(), invalid keyDir = %d \n", keyDir);
     }
     if (counted && m_volChangeReady) {
         emit hkNoseEncoderRotated(1, 0);
@@ -165,7 +165,7 @@ void CSystemCtrl::hardkeyMaskStateInit()
 
 void CSystemCtrl::setStateMaskHardkey(int changing_State, bool onOff_state)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setStateMaskHardkey(), changing_State = %d, onOff_state = %d \n", changing_State,
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setStateMaskHardkey(), changing_State = %d, onOff_state = %d \n", changing_State,
             onOff_state);
     if (changing_State >= 0 && changing_State < kMaskStates)
         m_hardkeyMaskState[changing_State].active = onOff_state;
@@ -219,7 +219,7 @@ int CSystemCtrl::calculateHardkeyMaskState(int current, int first, int second)
 // Style 1: the word lists the shielded keys; style 0: the keys that stay active.
 void CSystemCtrl::setHardKeyShieldState(int ishieldModule, int ishieldStyle)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setHardKeyShieldState(), ishieldModule = 0x%x, ishieldStyle = %d \n",
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setHardKeyShieldState(), ishieldModule = 0x%x, ishieldStyle = %d \n",
             ishieldModule, ishieldStyle);
     if (ishieldStyle == 0 || ishieldStyle == 1) {
         for (int bit = 0; bit < kShieldBits; ++bit) {
@@ -246,7 +246,7 @@ int CSystemCtrl::getHardKeyShieldState()
 void CSystemCtrl::auto_Displayoff_Shield()
 {
     ++display_count;
-    SYS_LOG(LOG_INFO, "CSystemCtrl::auto_Displayoff_Shield(), display_count = %d \n", display_count);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::auto_Displayoff_Shield(), display_count = %d \n", display_count);
     if (display_count > 0)
         setAutoScreenOffState(false);
 }
@@ -257,14 +257,14 @@ void CSystemCtrl::auto_Displayoff_Unshield()
 {
     if (display_count > 0)
         --display_count;
-    SYS_LOG(LOG_INFO, "CSystemCtrl::auto_Displayoff_Unshield(), display_count = %d \n", display_count);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::auto_Displayoff_Unshield(), display_count = %d \n", display_count);
     if (display_count == 0)
         setAutoScreenOffState(true);
 }
 
 void CSystemCtrl::setGestureShieldState(int shieldModule, int shieldStatus)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setGestureShieldState(), shieldModule = %d, shieldStatus = %d \n", shieldModule,
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setGestureShieldState(), shieldModule = %d, shieldStatus = %d \n", shieldModule,
             shieldStatus);
     if (shieldModule >= 0 && shieldModule <= 5) {
         const int step = shieldStatus == 0 ? 1 : -1;
@@ -292,7 +292,7 @@ void CSystemCtrl::lastKey_interrupt_currentKey()
 // Injected events go through the adapters' own members, so they reach the slots like real ones.
 void CSystemCtrl::keyTestFunction(int keyValue, int keyStat)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::keyTestFunction(), keyValue = %d, keyStat = %d \n", keyValue, keyStat);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::keyTestFunction(), keyValue = %d, keyStat = %d \n", keyValue, keyStat);
     if (!m_systemLib_hdkey || !m_systemLib_power)
         return;
     const int state = (keyStat >= 0 && keyStat <= 2) ? keyStat : 0;

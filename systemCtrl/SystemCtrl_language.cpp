@@ -31,7 +31,7 @@ void CSystemCtrl::installTranslation(const char* fixedPath, int language)
 
 void CSystemCtrl::changLanguage(int styleNum, bool firstFlag)
 {
-    SYS_LOG(LOG_START, "changLanguage %d first %d start\n", styleNum, firstFlag ? 1 : 0);
+    SYS_LOG(HMI_LOG_START, "changLanguage %d first %d start\n", styleNum, firstFlag ? 1 : 0);
     if (firstFlag || styleNum != m_language) {
         switch (styleNum) {
         case 0:
@@ -59,7 +59,7 @@ void CSystemCtrl::changLanguage(int styleNum, bool firstFlag)
     }
     m_languageChangedTimer->stop();
     m_languageChangedTimer->start();
-    SYS_LOG(LOG_END, "changLanguage end\n");
+    SYS_LOG(HMI_LOG_END, "changLanguage end\n");
 }
 
 void CSystemCtrl::slot_languageChangedTimer()
@@ -88,7 +88,7 @@ void CSystemCtrl::changStyle(int styleNum)
         m_styleOld = QStringLiteral("_OLD");
         m_color = 1;
         if (!QResource::registerResource(targetPath(m_themeResource)))
-            SYS_LOG(LOG_ERROR, "theme resource %s not registered\n", qPrintable(m_themeResource));
+            SYS_LOG(HMI_LOG_ERROR, "theme resource %s not registered\n", qPrintable(m_themeResource));
     }
     emit styleChanged();
 }

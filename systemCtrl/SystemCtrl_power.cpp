@@ -42,20 +42,20 @@ int CSystemCtrl::getWakeupFactor()
 
 void CSystemCtrl::setPowerEnable(int status)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setPowerEnable(), status = %d \n", status);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setPowerEnable(), status = %d \n", status);
     m_iPowerEnable = status;
 }
 
 int CSystemCtrl::getPowerEnable()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getPowerEnable(), m_iPowerEnable = %d \n", m_iPowerEnable);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getPowerEnable(), m_iPowerEnable = %d \n", m_iPowerEnable);
     return m_iPowerEnable;
 }
 
 int CSystemCtrl::getPowerStatus()
 {
     const int ret = m_systemLib_power ? m_systemLib_power->getPowerStatus() : 0;
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getPowerStatus : ret = %d \n", ret);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getPowerStatus : ret = %d \n", ret);
     return ret;
 }
 
@@ -85,7 +85,7 @@ bool CSystemCtrl::getAppAnimWarningEnd()
 // requester let go.
 void CSystemCtrl::setPowerState(int powerState, int powType)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setPowerState(), powerState = %d, powType = %d, m_powerCheckFlag = %d \n",
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setPowerState(), powerState = %d, powType = %d, m_powerCheckFlag = %d \n",
             powerState, powType, m_powerCheckFlag);
     if (powerRequestsBlocked(m_powerCheckFlag))
         return;
@@ -96,7 +96,7 @@ void CSystemCtrl::setPowerState(int powerState, int powType)
         else if (powerState == 0)
             m_powerOnRequesters &= ~bit;
     } else {
-        SYS_LOG(LOG_ERROR, "CSystemCtrl::setPowerState(), invalid powType = %d \n", powType);
+        SYS_LOG(HMI_LOG_ERROR, "CSystemCtrl::setPowerState(), invalid powType = %d \n", powType);
     }
     if (powerState == getPowerStatus() || !m_systemLib_hdkey)
         return;
@@ -111,7 +111,7 @@ void CSystemCtrl::setPowerState(int powerState, int powType)
 
 void CSystemCtrl::setPowerStateForVR(int powerState)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setPowerStateForVR(), powerState = %d \n", powerState);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setPowerStateForVR(), powerState = %d \n", powerState);
     if (powerRequestsBlocked(m_powerCheckFlag))
         return;
     if (powerState != getPowerStatus() && m_systemLib_hdkey)
@@ -120,11 +120,11 @@ void CSystemCtrl::setPowerStateForVR(int powerState)
 
 void CSystemCtrl::setScreenStatus(int accStatus)
 {
-    SYS_LOG(LOG_START, "[%s]---[%s]---set accStatus = %d\n", __FUNCTION__, __FILE__, accStatus);
+    SYS_LOG(HMI_LOG_START, "[%s]---[%s]---set accStatus = %d\n", __FUNCTION__, __FILE__, accStatus);
     if (accStatus == 1) {
         const int currSource = getCurrentSource();
         if (currSource == kSourceAbox) {
-            SYS_LOG(LOG_INFO, "Current source is abox,not set display balck page, currSource = %d \n", currSource);
+            SYS_LOG(HMI_LOG_INFO, "Current source is abox,not set display balck page, currSource = %d \n", currSource);
             if (m_autoShutScreenTimer)
                 m_autoShutScreenTimer->stop();
         } else {
@@ -144,14 +144,14 @@ void CSystemCtrl::setScreenStatus(int accStatus)
 
 bool CSystemCtrl::getScreenDisplayStatus()
 {
-    SYS_LOG(LOG_INFO, "[%s]---[%s]---screen_status = %d\n", __FUNCTION__, __FILE__, m_screenDisplayStatus);
+    SYS_LOG(HMI_LOG_INFO, "[%s]---[%s]---screen_status = %d\n", __FUNCTION__, __FILE__, m_screenDisplayStatus);
     return m_screenDisplayStatus;
 }
 
 // The last source is restored only once the start-up warning has been acknowledged.
 void CSystemCtrl::setWarningFlag(bool flag)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setWarningFlag(), flag = %d \n", flag);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setWarningFlag(), flag = %d \n", flag);
     m_warningFlag = flag;
     emit warningFlagChange();
     if (!flag)
@@ -170,7 +170,7 @@ int CSystemCtrl::getpowercheckFlag()
 
 void CSystemCtrl::setWarningScreenTimerStart()
 {
-    SYS_LOG(LOG_INFO, "setWarningScreenTimerStart %s \n", qPrintable(logTime()));
+    SYS_LOG(HMI_LOG_INFO, "setWarningScreenTimerStart %s \n", qPrintable(logTime()));
     if (!m_warningScreenTimer)
         return;
     m_warningScreenTimer->start();
@@ -180,7 +180,7 @@ void CSystemCtrl::setWarningScreenTimerStart()
 
 void CSystemCtrl::setWarningScreenTimerStop()
 {
-    SYS_LOG(LOG_INFO, "setWarningScreenTimerStop %s \n", qPrintable(logTime()));
+    SYS_LOG(HMI_LOG_INFO, "setWarningScreenTimerStop %s \n", qPrintable(logTime()));
     if (m_warningScreenTimer)
         m_warningScreenTimer->stop();
 }
@@ -192,7 +192,7 @@ void CSystemCtrl::slot_warningScreenTimerOut()
 
 void CSystemCtrl::slot_sysLib_power_powerStatusChanged(int status)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_power_powerStatusChanged(), status = %d \n", status);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_power_powerStatusChanged(), status = %d \n", status);
     if (m_lineDiagAnswered && m_powerTimer)
         m_powerTimer->stop();
     m_powerStatus = status;
@@ -208,7 +208,7 @@ void CSystemCtrl::slot_sysLib_power_powerStatusChanged(int status)
 
 void CSystemCtrl::sendPowerStatusToSource(int type)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::sendPowerStatusToSource(), type = %d \n", type);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::sendPowerStatusToSource(), type = %d \n", type);
     if (!m_systemLib_source)
         return;
     switch (type) {
@@ -238,7 +238,7 @@ void CSystemCtrl::slot_appAnimOpeningendTimer()
 
 void CSystemCtrl::slot_powerTimerOut()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_powerTimerOut() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_powerTimerOut() \n");
     m_lineDiagAnswered = false;
     if (m_powerTimer)
         m_powerTimer->stop();
@@ -250,7 +250,7 @@ void CSystemCtrl::slot_powerTimerOut()
 
 void CSystemCtrl::slot_sysLib_power_stdbyinStatusChanged()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_power_stdbyinStatusChanged() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_power_stdbyinStatusChanged() \n");
     emit stdbyinNotice();
 }
 
@@ -266,7 +266,7 @@ void CSystemCtrl::slot_sysLib_power_aa_restart()
 
 void CSystemCtrl::slot_sysLib_HdKey_powerignoff()
 {
-    SYS_LOG(LOG_START, "CSystemCtrl::solt_sysLib_HdKey_powerignoff\n");
+    SYS_LOG(HMI_LOG_START, "CSystemCtrl::solt_sysLib_HdKey_powerignoff\n");
     m_powerCheckFlag = 13;
     emit powerIGNOff();
     auto_Displayoff_Shield();
@@ -274,7 +274,7 @@ void CSystemCtrl::slot_sysLib_HdKey_powerignoff()
 
 void CSystemCtrl::slot_sysLib_HdKey_psleepout()
 {
-    SYS_LOG(LOG_START, "CSystemCtrl::solt_sysLib_HdKey_psleepout\n");
+    SYS_LOG(HMI_LOG_START, "CSystemCtrl::solt_sysLib_HdKey_psleepout\n");
     m_powerCheckFlag = 14;
     m_hmiPowerOn = false;
     emit pSleepout();
@@ -283,7 +283,7 @@ void CSystemCtrl::slot_sysLib_HdKey_psleepout()
 
 void CSystemCtrl::noticeIgnitionStatus(int ignitionState)
 {
-    SYS_LOG(LOG_START, "[%s]---MessageTransfer notice systemCtrl ignition status!---ignitionState = %d \n",
+    SYS_LOG(HMI_LOG_START, "[%s]---MessageTransfer notice systemCtrl ignition status!---ignitionState = %d \n",
             __FUNCTION__, ignitionState);
     if (ignitionState == 0)
         m_ignOffPending = true;
@@ -291,14 +291,14 @@ void CSystemCtrl::noticeIgnitionStatus(int ignitionState)
 
 void CSystemCtrl::onGestureTypsSignal(int type)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::onGestureTypsSignal(), type = %d \n", type);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::onGestureTypsSignal(), type = %d \n", type);
     gestureCheckFunction(type);
 }
 
 // The screen-off time stored in "hmi_system.conf" is in milliseconds; zero means switched off.
 void CSystemCtrl::autoShutScreenDateInit()
 {
-    SYS_LOG(LOG_INFO, "autoShutScreenDateInit in\n");
+    SYS_LOG(HMI_LOG_INFO, "autoShutScreenDateInit in\n");
     if (m_aboxAutoOffTime != 0) {
         m_autoScreenOffSwitch = true;
         m_autoShutScreenTime = m_aboxAutoOffTime;
@@ -310,7 +310,7 @@ void CSystemCtrl::autoShutScreenDateInit()
 
 void CSystemCtrl::setAutoScreenOffState(bool state)
 {
-    SYS_LOG(LOG_INFO, "setAutoScreenOffState in\n");
+    SYS_LOG(HMI_LOG_INFO, "setAutoScreenOffState in\n");
     m_autoScreenOffEnabled = state;
     if (!m_autoShutScreenTimer)
         return;
@@ -322,11 +322,11 @@ void CSystemCtrl::setAutoScreenOffState(bool state)
 
 void CSystemCtrl::setAutoScreenOffTime(bool switch_sts, int second)
 {
-    SYS_LOG(LOG_INFO, "setAutoScreenOffTime in\n");
+    SYS_LOG(HMI_LOG_INFO, "setAutoScreenOffTime in\n");
     // Out of range seconds would overflow the millisecond value: kept to what a timer can take.
     const int seconds = qBound(0, second, std::numeric_limits<int>::max() / 1000);
     if (seconds != second)
-        SYS_LOG(LOG_ERROR, "setAutoScreenOffTime, second = %d out of range \n", second);
+        SYS_LOG(HMI_LOG_ERROR, "setAutoScreenOffTime, second = %d out of range \n", second);
     m_autoShutScreenTime = seconds * 1000;
     m_autoScreenOffSwitch = switch_sts;
     if (m_autoShutScreenTimer)
@@ -344,7 +344,7 @@ int CSystemCtrl::getAutoScreenOffTime()
 
 void CSystemCtrl::slot_autoShutScreenTimer()
 {
-    SYS_LOG(LOG_INFO, "slot_autoShutScreenTimer in\n");
+    SYS_LOG(HMI_LOG_INFO, "slot_autoShutScreenTimer in\n");
     if (m_autoShutScreenTimer)
         m_autoShutScreenTimer->stop();
     setScreenStatus(1);

@@ -68,7 +68,7 @@ void CSystemCtrl::getFileData()
 void CSystemCtrl::setFileData(const char* name, int value)
 {
     if (!name || !*name) {
-        SYS_LOG(LOG_ERROR, "setFileData: no key name \n");
+        SYS_LOG(HMI_LOG_ERROR, "setFileData: no key name \n");
         return;
     }
     writeSystemKey(name, value);

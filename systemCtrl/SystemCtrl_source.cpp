@@ -18,7 +18,7 @@ const int kBlackLayer = 8;
 
 void CSystemCtrl::reqSource(int srcid, int enable, int frontback)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::reqSource(), srcid = %d, enable = %d, frontback = %d \n", srcid, enable, frontback);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::reqSource(), srcid = %d, enable = %d, frontback = %d \n", srcid, enable, frontback);
     if (srcid != kSrcDummy) {
         m_lastNonDummySource = srcid;
         m_reqlastSource = 0;
@@ -47,7 +47,7 @@ void CSystemCtrl::reqSource(int srcid, int enable, int frontback)
 
 void CSystemCtrl::reqLastSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::reqLastSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::reqLastSource() \n");
     if (m_warningFlag || !m_systemLib_source)
         return;
     const int lastInterrupt = m_systemLib_source->getLastIntSource();
@@ -71,49 +71,49 @@ void CSystemCtrl::reqLastSource()
 
 int CSystemCtrl::getCurrentSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getCurrentSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getCurrentSource() \n");
     return m_systemLib_source ? m_systemLib_source->getCurrentSource() : 0;
 }
 
 int CSystemCtrl::getInterruptSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getInterruptSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getInterruptSource() \n");
     return m_systemLib_source ? m_systemLib_source->getInterruptSource() : 0;
 }
 
 int CSystemCtrl::getBaseSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getBaseSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getBaseSource() \n");
     return m_systemLib_source ? m_systemLib_source->getBaseSource() : 0;
 }
 
 int CSystemCtrl::getLastsource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getLastsource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getLastsource() \n");
     return m_systemLib_source ? m_systemLib_source->getLastSource() : 0;
 }
 
 int CSystemCtrl::getLastInterruptSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getLastInterruptSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getLastInterruptSource() \n");
     return m_systemLib_source ? m_systemLib_source->getLastIntSource() : 0;
 }
 
 int CSystemCtrl::getAboxStatus()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getAboxStatus() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getAboxStatus() \n");
     return m_systemLib_source ? m_systemLib_source->getAboxSourceStatus() : 0;
 }
 
 bool CSystemCtrl::getSourceChangingStatus()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getSourceChangingStatus() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getSourceChangingStatus() \n");
     return m_systemLib_source && m_systemLib_source->getSourceChangingStatus();
 }
 
 int CSystemCtrl::getChangingSource()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getChangingSource() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getChangingSource() \n");
     return m_systemLib_source ? m_systemLib_source->getChangingSource() : 0;
 }
 
@@ -161,7 +161,7 @@ void CSystemCtrl::setCarplayduck(int status)
 
 void CSystemCtrl::changeApp(int appID, int enterAction)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::changeApp  \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::changeApp  \n");
     emit changeAppSrc(appID, enterAction);
 }
 
@@ -184,7 +184,7 @@ int CSystemCtrl::getiPodorCarpalyFlag()
 
 void CSystemCtrl::reqACCOFFSource()
 {
-    SYS_LOG(LOG_START, "reqACCOFFSource\n");
+    SYS_LOG(HMI_LOG_START, "reqACCOFFSource\n");
     const int current = getCurrentSource();
     int source = m_reqACCOFFsource;
     if (current == kSrcDummy) {
@@ -200,19 +200,19 @@ void CSystemCtrl::reqACCOFFSource()
 int CSystemCtrl::getACCOFFSource()
 {
     m_reqACCOFFsource = readSystemKey("m_reqACCOFFsource", m_reqACCOFFsource);
-    SYS_LOG(LOG_START, "getACCOFFSource m_reqACCOFFsource =  %d", m_reqACCOFFsource);
+    SYS_LOG(HMI_LOG_START, "getACCOFFSource m_reqACCOFFsource =  %d", m_reqACCOFFsource);
     return m_reqACCOFFsource;
 }
 
 int CSystemCtrl::getReqLastSource()
 {
-    SYS_LOG(LOG_START, "getReqLastSource m_reqlastSource =  %d", m_reqlastSource);
+    SYS_LOG(HMI_LOG_START, "getReqLastSource m_reqlastSource =  %d", m_reqlastSource);
     return m_reqlastSource;
 }
 
 void CSystemCtrl::ignoffNoticeSource()
 {
-    kiv_debug_log(LOG_MODULE_DATETIME, LOG_CALLBACK, "---- %s ---\n", __FUNCTION__);
+    kiv_debug_log(LOG_MODULE_DATETIME, HMI_LOG_CALLBACK, "---- %s ---\n", __FUNCTION__);
     reqACCOFFSource();
     if (m_systemLib_source)
         m_systemLib_source->reqSourcePowerOff();
@@ -220,7 +220,7 @@ void CSystemCtrl::ignoffNoticeSource()
 
 void CSystemCtrl::slot_sysLib_src_sourceChanged(int eventid, int sourcetype, int source_enable)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_src_sourceChanged(), eventid = %d, sourcetype = %d, frontback = %d \n",
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_src_sourceChanged(), eventid = %d, sourcetype = %d, frontback = %d \n",
             eventid, sourcetype, source_enable);
     switch (eventid) {
     case 0:
@@ -261,7 +261,7 @@ void CSystemCtrl::slot_sysLib_src_sourceChanged(int eventid, int sourcetype, int
 
 void CSystemCtrl::sendSrcChangeOK(int sourcetype, int source_enable)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::srcChangeOK,sourcetype = %d, source_enable = %d \n", sourcetype, source_enable);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::srcChangeOK,sourcetype = %d, source_enable = %d \n", sourcetype, source_enable);
     switch (sourcetype) {
     case 0: emit srcNonChangeOK(); break;
     case 1: emit srcRadioChangeOK(); break;
@@ -284,14 +284,14 @@ void CSystemCtrl::sendSrcChangeOK(int sourcetype, int source_enable)
     case 35:
         if (source_enable == 0) {
             emit srcAboxStartOK();
-            SYS_LOG(LOG_INFO, "[func %s]---[line %d]---Abox source start!m_autoShutScreenTimer stop!\n", __FUNCTION__,
+            SYS_LOG(HMI_LOG_INFO, "[func %s]---[line %d]---Abox source start!m_autoShutScreenTimer stop!\n", __FUNCTION__,
                     __LINE__);
             if (m_autoShutScreenTimer)
                 m_autoShutScreenTimer->stop();
         } else if (source_enable == 1) {
             emit srcAboxEndOK();
             if (m_autoScreenOffEnabled && m_lastTouchCheckType == 3 && m_autoScreenOffSwitch && m_autoShutScreenTimer) {
-                SYS_LOG(LOG_INFO,
+                SYS_LOG(HMI_LOG_INFO,
                         "[func %s]---[line %d]---Abox source end!m_autoShutScreenTimer start!m_autoShutScreenTime = \n",
                         __FUNCTION__, __LINE__);
                 m_autoShutScreenTimer->start(m_autoShutScreenTime);
@@ -307,20 +307,20 @@ void CSystemCtrl::sendSrcChangeOK(int sourcetype, int source_enable)
 
 void CSystemCtrl::slot_sysLib_src_LvdsStatus(int lvdsStatus)
 {
-    SYS_LOG(LOG_INFO, "[FUNC %s]---[LINE %d]---lvdsStatus = %d\n", __FUNCTION__, __LINE__, lvdsStatus);
+    SYS_LOG(HMI_LOG_INFO, "[FUNC %s]---[LINE %d]---lvdsStatus = %d\n", __FUNCTION__, __LINE__, lvdsStatus);
     if (lvdsStatus == 1) {
         changWindowlayer(kBlackLayer, 5);
-        SYS_LOG(LOG_INFO, "[FUNC %s]---[LINE %d]---black layer top show\n", __FUNCTION__, __LINE__);
+        SYS_LOG(HMI_LOG_INFO, "[FUNC %s]---[LINE %d]---black layer top show\n", __FUNCTION__, __LINE__);
     } else {
         // The black cover stays up a moment so the picture behind it has settled.
         QThread::msleep(100);
         changWindowlayer(kBlackLayer, 1);
-        SYS_LOG(LOG_INFO, "[FUNC %s]---[LINE %d]---black layer hide\n", __FUNCTION__, __LINE__);
+        SYS_LOG(HMI_LOG_INFO, "[FUNC %s]---[LINE %d]---black layer hide\n", __FUNCTION__, __LINE__);
     }
 }
 
 void CSystemCtrl::slot_sysLib_src_naviMixStsChanged(int mix_sts)
 {
-    SYS_LOG(LOG_INFO, "slot_sysLib_src_naviMixStsChanged  mix_sts = %d\n", mix_sts);
+    SYS_LOG(HMI_LOG_INFO, "slot_sysLib_src_naviMixStsChanged  mix_sts = %d\n", mix_sts);
     setStateMaskHardkey(10, !mix_sts);
 }

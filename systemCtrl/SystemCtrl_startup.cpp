@@ -30,9 +30,9 @@ const int kAppProcessTotal = 9;
 // value with bit `bit` set; a bit number above 31 clears the whole set.
 int moveBit_CommonFunction(int value, int bit)
 {
-    SYS_LOG(LOG_START, "moveBit_CommonFunction\n");
+    SYS_LOG(HMI_LOG_START, "moveBit_CommonFunction\n");
     if (bit > 31) {
-        SYS_LOG(LOG_ERROR, "Invalid monveNum: %d \n", bit);
+        SYS_LOG(HMI_LOG_ERROR, "Invalid monveNum: %d \n", bit);
         return 0;
     }
     if (bit < 0)
@@ -43,9 +43,9 @@ int moveBit_CommonFunction(int value, int bit)
 // Whether value holds exactly the low `total` bits.
 bool checkBit_CommonFunction(int value, int total)
 {
-    SYS_LOG(LOG_START, "checkBit_CommonFunction\n");
+    SYS_LOG(HMI_LOG_START, "checkBit_CommonFunction\n");
     if (total > 31 || total < 0) {
-        SYS_LOG(LOG_ERROR, "Invalid appProcessTotal: %d \n", total);
+        SYS_LOG(HMI_LOG_ERROR, "Invalid appProcessTotal: %d \n", total);
         return value == 0xFFFF;
     }
     return static_cast<unsigned>(value) == ((1u << total) - 1u);
@@ -63,7 +63,7 @@ public:
     StartTarget(const char* callback) : m_lock(s_startTargetLock)
     {
         if (!s_startTarget)
-            SYS_LOG(LOG_ERROR, "%s: no controller to register with \n", callback);
+            SYS_LOG(HMI_LOG_ERROR, "%s: no controller to register with \n", callback);
     }
     CSystemCtrl* operator->() const { return s_startTarget; }
     explicit operator bool() const { return s_startTarget != nullptr; }
@@ -88,7 +88,7 @@ void CSystemCtrl::releaseStartCallbacks()
 
 extern "C" void on_service_app_start(kiv_cas_int result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
     StartTarget controller(__FUNCTION__);
     if (!controller)
         return;
@@ -99,9 +99,9 @@ extern "C" void on_service_app_start(kiv_cas_int result)
 
 extern "C" void on_sound_app_start(kiv_cas_int result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
     if (result != 0) {
-        SYS_LOG(LOG_START, "APP_SOUND Process start fail, res = %d \n", result);
+        SYS_LOG(HMI_LOG_START, "APP_SOUND Process start fail, res = %d \n", result);
         return;
     }
     StartTarget controller(__FUNCTION__);
@@ -113,9 +113,9 @@ extern "C" void on_sound_app_start(kiv_cas_int result)
 
 extern "C" void on_source_app_start(kiv_cas_int result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
     if (result != 0) {
-        SYS_LOG(LOG_START, "APP_SOURCE Process start fail, res = %d \n", result);
+        SYS_LOG(HMI_LOG_START, "APP_SOURCE Process start fail, res = %d \n", result);
         return;
     }
     StartTarget controller(__FUNCTION__);
@@ -127,9 +127,9 @@ extern "C" void on_source_app_start(kiv_cas_int result)
 
 extern "C" void on_common_app_start(kiv_cas_int result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
     if (result != 0) {
-        SYS_LOG(LOG_START, "APP_COMMON Process start fail, res = %d \n", result);
+        SYS_LOG(HMI_LOG_START, "APP_COMMON Process start fail, res = %d \n", result);
         return;
     }
     StartTarget controller(__FUNCTION__);
@@ -141,9 +141,9 @@ extern "C" void on_common_app_start(kiv_cas_int result)
 
 extern "C" void on_hmi_dashboard_start(kiv_cas_int result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, result = %d \n", __FUNCTION__, result);
     if (result != 0) {
-        SYS_LOG(LOG_START, "HMI_DASHBOARD Process start fail, res = %d \n", result);
+        SYS_LOG(HMI_LOG_START, "HMI_DASHBOARD Process start fail, res = %d \n", result);
         return;
     }
     StartTarget controller(__FUNCTION__);
@@ -155,59 +155,59 @@ extern "C" void on_hmi_dashboard_start(kiv_cas_int result)
 
 void CSystemCtrl::startServiceAppProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kCoreServiceProc) != 0) {
-        SYS_LOG(LOG_INFO, "%s start CORE_APP_SERVICE_NAME \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_INFO, "%s start CORE_APP_SERVICE_NAME \n", __FUNCTION__);
         adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kCoreServiceProc, on_service_app_start);
     } else {
         registerServiceCallBack();
     }
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startSoundAppProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kSoundProc) != 0) {
         adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kSoundProc, on_sound_app_start);
     } else {
         registerSoundCallBack();
     }
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startSourceAppProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kSourceProc) != 0) {
         adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kSourceProc, on_source_app_start);
     } else {
         registerSourceCallBack();
     }
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startCommonAppProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kCommonProc) != 0) {
-        SYS_LOG(LOG_INFO, "%s start APP_COMMON_NAME \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_INFO, "%s start APP_COMMON_NAME \n", __FUNCTION__);
         adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kCommonProc, on_common_app_start);
     } else {
         registerCommonCallBack();
     }
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startHmiDashboardProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kDashboardProc) != 0) {
-        SYS_LOG(LOG_INFO, "%s start HMI_DASHBOARD_NAME \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_INFO, "%s start HMI_DASHBOARD_NAME \n", __FUNCTION__);
         adoptStartCallbacks();
         kiv_cas_start_proc_async(g_info, kDashboardProc, on_hmi_dashboard_start);
     } else {
@@ -215,28 +215,28 @@ void CSystemCtrl::startHmiDashboardProcess()
         // The dashboard's own bit, as its start callback sets it.
         checkAppProcessStartState(0);
     }
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startV4lAppProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     if (kiv_cas_get_proc_state(g_info, kV4lProc) != 0)
-        SYS_LOG(LOG_START, "APP_V4L Process start fail \n");
+        SYS_LOG(HMI_LOG_START, "APP_V4L Process start fail \n");
     else
         registerV4lCallBack();
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startHmiGestureProcess()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::startAllAppProcess()
 {
-    SYS_LOG(LOG_START, "startAllAppProcess\n");
+    SYS_LOG(HMI_LOG_START, "startAllAppProcess\n");
     emit startAllAppProcessSignals();
 }
 
@@ -297,12 +297,12 @@ void CSystemCtrl::setProcessPriority(int state)
 
 void CSystemCtrl::systemCtrlCreatMHClient()
 {
-    SYS_LOG(LOG_START, "%s start\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s start\n", __FUNCTION__);
     mh_ipc_connection_t* connection = mh_ipc_connection_create();
     if (connection)
         mh_ipc_media_client_init(connection);
     mh_core_start();
-    SYS_LOG(LOG_END, "%s end\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_END, "%s end\n", __FUNCTION__);
 }
 
 void CSystemCtrl::runOnControllerThread(std::function<void()> work)
@@ -312,14 +312,14 @@ void CSystemCtrl::runOnControllerThread(std::function<void()> work)
 
 void CSystemCtrl::registerServiceCallBack()
 {
-    SYS_LOG(LOG_START, "%s\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s\n", __FUNCTION__);
     if (m_systemLib_power)
         m_systemLib_power->registerCallBack();
 }
 
 void CSystemCtrl::registerSoundCallBack()
 {
-    SYS_LOG(LOG_START, "%s\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s\n", __FUNCTION__);
     if (m_systemLib_media)
         m_systemLib_media->registerCallBack();
     emit startSoundAppReady();
@@ -327,7 +327,7 @@ void CSystemCtrl::registerSoundCallBack()
 
 void CSystemCtrl::registerSourceCallBack()
 {
-    SYS_LOG(LOG_START, "%s\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s\n", __FUNCTION__);
     if (m_systemLib_source)
         m_systemLib_source->registerCallBack();
     emit startSourceAppFinish();
@@ -340,7 +340,7 @@ void CSystemCtrl::registerSourceCallBack()
 
 void CSystemCtrl::registerCommonCallBack()
 {
-    SYS_LOG(LOG_START, "%s\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s\n", __FUNCTION__);
     if (m_systemLib_hdkey)
         m_systemLib_hdkey->registerCommonCallBack();
     runOnControllerThread([this] {
@@ -354,7 +354,7 @@ void CSystemCtrl::registerCommonCallBack()
 
 void CSystemCtrl::registerV4lCallBack()
 {
-    SYS_LOG(LOG_START, "%s\n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s\n", __FUNCTION__);
     if (m_systemLib_camera)
         m_systemLib_camera->registerV4lCallBack();
 }

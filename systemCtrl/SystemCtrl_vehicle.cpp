@@ -21,7 +21,7 @@ const int kCanTimeEvent = 26;
 int roundTemperature(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= static_cast<double>(std::numeric_limits<int>::max())) {
-        SYS_LOG(LOG_ERROR, "outside temperature %f out of range \n", value);
+        SYS_LOG(HMI_LOG_ERROR, "outside temperature %f out of range \n", value);
         return 0;
     }
     return value >= 0 ? static_cast<int>(value + 0.5) : static_cast<int>(value - 0.5);
@@ -49,7 +49,7 @@ void CSystemCtrl::sendGpsPositionInfoToComm()
 // the diagnosis has been answered.
 void CSystemCtrl::lineDiagResponse(int eventid, int result)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::lineDiagResponse(), eventid = %d, result = %d \n", eventid, result);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::lineDiagResponse(), eventid = %d, result = %d \n", eventid, result);
     m_lineDiagAnswered = true;
     if (m_systemLib_hdkey)
         m_systemLib_hdkey->lineDiagFunResponse(eventid, result);
@@ -85,12 +85,12 @@ int CSystemCtrl::getOutsideTemp()
 // Telop requests are accepted and have no effect in this system.
 void CSystemCtrl::RequestShow(int Telopid)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::RequestShow(), Telopid = %d \n", Telopid);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::RequestShow(), Telopid = %d \n", Telopid);
 }
 
 void CSystemCtrl::RequestHide(int Telopid)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::RequestHide(), Telopid = %d \n", Telopid);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::RequestHide(), Telopid = %d \n", Telopid);
 }
 
 int CSystemCtrl::getwlcstate()
@@ -159,14 +159,14 @@ int CSystemCtrl::getBackCar_R_Status()
 
 void CSystemCtrl::slot_sysLib_HdKey_lineDiagCommandChanged(int eventid)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagCommandChanged(), eventid = %d \n", eventid);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagCommandChanged(), eventid = %d \n", eventid);
     if (eventid == 28 || eventid == 29)
         emit vehicleModeChanged();
 }
 
 void CSystemCtrl::slot_sysLib_HdKey_lineDiagCanTimeChanged(int eventId, app_comm_can_timedate_t can_time_info)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagCanTimeChanged(), eventId = %d \n", eventId);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagCanTimeChanged(), eventId = %d \n", eventId);
     if (eventId != kCanTimeEvent)
         return;
     if (m_systemLib_hdkey)
@@ -177,7 +177,7 @@ void CSystemCtrl::slot_sysLib_HdKey_lineDiagCanTimeChanged(int eventId, app_comm
 
 void CSystemCtrl::slot_sysLib_HdKey_lineDiagHighTemperatureChanged(int eventId)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagHighTemperatureChanged(), eventId = %d \n", eventId);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_lineDiagHighTemperatureChanged(), eventId = %d \n", eventId);
     if (eventId != 0 && eventId != 1)
         return;
     m_highTempStatus = eventId;
@@ -187,7 +187,7 @@ void CSystemCtrl::slot_sysLib_HdKey_lineDiagHighTemperatureChanged(int eventId)
 // A voltage warning keeps the screen on with exactly one shield, however many warnings arrive.
 void CSystemCtrl::slot_sysLib_HdKey_PowerCheckRes(int eventId)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_PowerCheckRes(), eventId = %d \n", eventId);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_sysLib_HdKey_PowerCheckRes(), eventId = %d \n", eventId);
     switch (eventId) {
     case 0:
         m_powerCheckFlag = 17;

@@ -52,14 +52,14 @@ int CSystemCtrl::getVolumeValue()
             break;
         }
     }
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getVolumeValue : currentSource = %d, volumeValue = %d \n", currentSource, volume);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getVolumeValue : currentSource = %d, volumeValue = %d \n", currentSource, volume);
     return volume;
 }
 
 void CSystemCtrl::setVolumeValue(int type, int volume, int dir)
 {
     const int currentSource = getCurrentSource();
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setVolumeValue : currentSource = %d, type = %d, volume = %d \n", currentSource, type,
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setVolumeValue : currentSource = %d, type = %d, volume = %d \n", currentSource, type,
             volume);
     if (volume > kMaxVolume || volume < 0)
         return;
@@ -138,7 +138,7 @@ int CSystemCtrl::getMuteStatus()
 void CSystemCtrl::setMuteStatus(int value)
 {
     const int status = getMuteStatus();
-    SYS_LOG(LOG_INFO, "%s, [SAME] muteStatus = %d \n", __FUNCTION__, status);
+    SYS_LOG(HMI_LOG_INFO, "%s, [SAME] muteStatus = %d \n", __FUNCTION__, status);
     if (value != status)
         reqMute();
 }
@@ -146,7 +146,7 @@ void CSystemCtrl::setMuteStatus(int value)
 void CSystemCtrl::reqMute()
 {
     const int status = getMuteStatus();
-    SYS_LOG(LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
+    SYS_LOG(HMI_LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
     if (m_systemLib_media)
         m_systemLib_media->reqMute(kHmiMuteId, kHmiMutePart, status == 1 ? 0 : 1);
 }
@@ -166,7 +166,7 @@ bool lineDiagMuteRefused(int currentSource)
 void CSystemCtrl::reqMuteONforlinediag()
 {
     const int status = getMuteStatus();
-    SYS_LOG(LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
+    SYS_LOG(HMI_LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
     if (status == 0 && lineDiagMuteRefused(getCurrentSource())) {
         emit muteStatusChanged(2);
         return;
@@ -179,7 +179,7 @@ void CSystemCtrl::reqMuteONforlinediag()
 void CSystemCtrl::reqMuteOFFforlinediag()
 {
     const int status = getMuteStatus();
-    SYS_LOG(LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
+    SYS_LOG(HMI_LOG_END, "%s, i_mute = %d \n", __FUNCTION__, status);
     if (status == 1 && lineDiagMuteRefused(getCurrentSource())) {
         emit muteStatusChanged(2);
         return;
@@ -191,7 +191,7 @@ void CSystemCtrl::reqMuteOFFforlinediag()
 
 void CSystemCtrl::slot_sysLib_media_soundChanged(int eventid, int result)
 {
-    SYS_LOG(LOG_START, "%s, eventid = %d, result = %d \n", __FUNCTION__, eventid, result);
+    SYS_LOG(HMI_LOG_START, "%s, eventid = %d, result = %d \n", __FUNCTION__, eventid, result);
     switch (eventid) {
     case 0:
         emit muteStatusChanged(1);
@@ -213,15 +213,15 @@ void CSystemCtrl::slot_sysLib_media_soundChanged(int eventid, int result)
 
 void CSystemCtrl::slot_sysLib_HdKey_abox_mute_status(int abox_mute_info)
 {
-    SYS_LOG(LOG_CALLBACK, "[FUNC %s]---[LINE %d]---abox_mute_info = %d\n", __FUNCTION__, __LINE__, abox_mute_info);
+    SYS_LOG(HMI_LOG_CALLBACK, "[FUNC %s]---[LINE %d]---abox_mute_info = %d\n", __FUNCTION__, __LINE__, abox_mute_info);
     const int status = getMuteStatus();
-    SYS_LOG(LOG_END, "[FUNC %s]---[LINE %d]---mute status = %d\n", __FUNCTION__, __LINE__, status);
+    SYS_LOG(HMI_LOG_END, "[FUNC %s]---[LINE %d]---mute status = %d\n", __FUNCTION__, __LINE__, status);
     if (m_HK_mute) {
-        SYS_LOG(LOG_INFO, "[FUNC %s]---[LINE %d]---abox mute request is forbidden!\n", __FUNCTION__, __LINE__);
+        SYS_LOG(HMI_LOG_INFO, "[FUNC %s]---[LINE %d]---abox mute request is forbidden!\n", __FUNCTION__, __LINE__);
         return;
     }
     if (abox_mute_info != 0 && abox_mute_info != 1) {
-        SYS_LOG(LOG_ERROR, "[FUNC %s]---[LINE %d]---abox mute info is invalid!\n", __FUNCTION__, __LINE__);
+        SYS_LOG(HMI_LOG_ERROR, "[FUNC %s]---[LINE %d]---abox mute info is invalid!\n", __FUNCTION__, __LINE__);
         return;
     }
     // Toggle as the steering-wheel mute key does, only when the state differs.
@@ -300,7 +300,7 @@ int CSystemCtrl::systemForVRNaviVolumnFull()
 
 void CSystemCtrl::systemForVRVolumnchange(int ichange, int ivolstep)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::systemForVRVolumnchange : ichange = %d, ivolstep = %d \n", ichange, ivolstep);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::systemForVRVolumnchange : ichange = %d, ivolstep = %d \n", ichange, ivolstep);
     switch (ichange) {
     case 0:
         reqMuteOFFforlinediag();
@@ -321,13 +321,13 @@ void CSystemCtrl::systemForVRVolumnchange(int ichange, int ivolstep)
 
 bool CSystemCtrl::getvolumeVisible()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::getvolumeVisible : m_volumeVisible = %d \n", m_volumeVisible);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::getvolumeVisible : m_volumeVisible = %d \n", m_volumeVisible);
     return m_volumeVisible;
 }
 
 void CSystemCtrl::setvolumeVisible(bool volumeVisible)
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::setvolumeVisible : volumeVisible = %d \n", volumeVisible);
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::setvolumeVisible : volumeVisible = %d \n", volumeVisible);
     m_volumeVisible = volumeVisible;
     emit volumeVisibleChanged(volumeVisible);
 }
@@ -340,7 +340,7 @@ void CSystemCtrl::volumebarDisplay()
 
 void CSystemCtrl::slot_volumebarDisplayTimer()
 {
-    SYS_LOG(LOG_INFO, "CSystemCtrl::slot_volumebarDisplayTimer() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemCtrl::slot_volumebarDisplayTimer() \n");
     m_volumeBarTimer->stop();
     emit volumebarDisplayOff();
 }

@@ -111,7 +111,7 @@ void CSystemCtrl::sendIpcMessage(int service, int messageId, void* data, int len
 
 void CSystemCtrl::changWindowlayer(int windowsLayerId, int displayStart)
 {
-    SYS_LOG(LOG_START, "changWindowlayer layer %d displayStart %d start\n", windowsLayerId, displayStart);
+    SYS_LOG(HMI_LOG_START, "changWindowlayer layer %d displayStart %d start\n", windowsLayerId, displayStart);
     unsigned char message[kLayerMessageBytes];
     std::memset(message, 0xFF, sizeof message);
 
@@ -135,12 +135,12 @@ void CSystemCtrl::changWindowlayer(int windowsLayerId, int displayStart)
         }
     }
     sendIpcMessage(HMI_IPC_SERVICE_WINDOW_MANAGER, kMsgWindowLayer, message, kLayerMessageBytes);
-    SYS_LOG(LOG_END, "changWindowlayer end\n");
+    SYS_LOG(HMI_LOG_END, "changWindowlayer end\n");
 }
 
 void CSystemCtrl::changWindowlayerState(int windowsLayerId, int windowsLayerStart)
 {
-    SYS_LOG(LOG_START, "changWindowlayerState layer %d state %d start\n", windowsLayerId, windowsLayerStart);
+    SYS_LOG(HMI_LOG_START, "changWindowlayerState layer %d state %d start\n", windowsLayerId, windowsLayerStart);
     unsigned char message[kGeometryMessageBytes];
     std::memset(message, 0xFF, sizeof message);
 
@@ -151,7 +151,7 @@ void CSystemCtrl::changWindowlayerState(int windowsLayerId, int windowsLayerStar
         sendIpcMessage(HMI_IPC_SERVICE_WINDOW_MANAGER, kMsgWindowGeometry, message, kGeometryMessageBytes);
         fillGeometry(message, "Navi_Core", hidden);
         sendIpcMessage(HMI_IPC_SERVICE_WINDOW_MANAGER, kMsgWindowGeometry, message, kGeometryMessageBytes);
-        SYS_LOG(LOG_END, "changWindowlayerState end\n");
+        SYS_LOG(HMI_LOG_END, "changWindowlayerState end\n");
         return;
     }
     if (windowsLayerId == 1 && windowsLayerStart == 6) {
@@ -167,7 +167,7 @@ void CSystemCtrl::changWindowlayerState(int windowsLayerId, int windowsLayerStar
         }
     }
     sendIpcMessage(HMI_IPC_SERVICE_WINDOW_MANAGER, kMsgWindowGeometry, message, kGeometryMessageBytes);
-    SYS_LOG(LOG_END, "changWindowlayerState end\n");
+    SYS_LOG(HMI_LOG_END, "changWindowlayerState end\n");
 }
 
 void CSystemCtrl::hmiSendToACServiceMessage(int messageId)

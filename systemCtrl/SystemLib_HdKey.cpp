@@ -35,7 +35,7 @@ double parseDecimal(const char* text)
 extern "C" void hmi_press_call_back(app_key_press_t key, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, type = %d, style = %d, state = %d \n", __FUNCTION__, key.key_type, key.key_style,
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, type = %d, style = %d, state = %d \n", __FUNCTION__, key.key_type, key.key_style,
             key.key_state);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_PressKey, key);
 }
@@ -43,49 +43,49 @@ extern "C" void hmi_press_call_back(app_key_press_t key, void* user_data)
 extern "C" void hmi_rorate_call_back(app_key_rotate_t rotate, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, direction = %d, value = %d \n", __FUNCTION__, rotate.direction, rotate.value);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, direction = %d, value = %d \n", __FUNCTION__, rotate.direction, rotate.value);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_RotateKey, rotate);
 }
 
 extern "C" void hmi_high_temperature_call_back(app_comm_waring_t warning, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, waring = %d \n", __FUNCTION__, warning);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, waring = %d \n", __FUNCTION__, warning);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_HighTemperature, warning);
 }
 
 extern "C" void hmi_check_power_call_back(app_comm_power_check_callback_t check, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, power_check = %d \n", __FUNCTION__, check);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, power_check = %d \n", __FUNCTION__, check);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_PowerCheck, check);
 }
 
 extern "C" void hmi_outside_temperature_call_back(double temperature, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, temperature = %f \n", __FUNCTION__, temperature);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, temperature = %f \n", __FUNCTION__, temperature);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_OutsideTemperature, temperature);
 }
 
 extern "C" void hmi_psleep_out_call_back(void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_psleepout);
 }
 
 extern "C" void hmi_power_ign_off_call_back(void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_powerignoff);
 }
 
 extern "C" void hmi_get_wlc_relevance_information_call_back(app_com_wlc_st_sysinfo_sts_t state, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, wlc_state = %d \n", __FUNCTION__, state);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, wlc_state = %d \n", __FUNCTION__, state);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_get_wlc_relevance_information, state);
 }
 
@@ -93,21 +93,21 @@ extern "C" void hmi_get_lLatlLon_relevance_information_call_back(app_comm_gps_da
                                                                   void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_get_lLatlLon_relevance_information, position);
 }
 
 extern "C" void hmi_app_common_car_r_status_call_back(app_com_back_car_r_status_t status, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, car_r_status = %d \n", __FUNCTION__, status);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, car_r_status = %d \n", __FUNCTION__, status);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_car_r_status, status);
 }
 
 extern "C" void hmi_app_common_abox_mute_call_back(app_com_abox_mute_t info, void* user_data)
 {
     Q_UNUSED(user_data);
-    SYS_LOG(LOG_CALLBACK, "%s, abox_mute_info = %d \n", __FUNCTION__, info);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, abox_mute_info = %d \n", __FUNCTION__, info);
     CSystemLib_HdKey::forwardCallback(&CSystemLib_HdKey::notfyAppCallBack_abox_mute_status, info);
 }
 
@@ -136,7 +136,7 @@ app_common_handle_t CSystemLib_HdKey::handleOrReport(const char* operation) cons
 
 void CSystemLib_HdKey::registerCommonCallBack()
 {
-    SYS_LOG(LOG_START, "CSystemLib_HdKey::registerCommonCallBack() app_common_attach start \n");
+    SYS_LOG(HMI_LOG_START, "CSystemLib_HdKey::registerCommonCallBack() app_common_attach start \n");
     app_common_handle_t handle = nullptr;
     app_common_attach(&handle);
     m_AppCommon.store(handle);
@@ -174,7 +174,7 @@ void CSystemLib_HdKey::registerCommonCallBack()
         app_common_get_can_info(handle, &mode, &language);
     m_vehicleMode.store(mode);
     m_canLanguage.store(language);
-    SYS_LOG(LOG_END, "CSystemLib_HdKey::registerCommonCallBack() end, vehicleMode = %d, canLanguage = %d \n", mode,
+    SYS_LOG(HMI_LOG_END, "CSystemLib_HdKey::registerCommonCallBack() end, vehicleMode = %d, canLanguage = %d \n", mode,
             language);
 }
 
@@ -229,7 +229,7 @@ void CSystemLib_HdKey::notfyAppCallBack_get_lLatlLon_relevance_information(
     const app_comm_gps_date_position_t* position)
 {
     if (!position) {
-        SYS_LOG(LOG_ERROR, "%s, no position record \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_ERROR, "%s, no position record \n", __FUNCTION__);
         return;
     }
     {
@@ -259,7 +259,7 @@ void CSystemLib_HdKey::sysSendGpsPositionInfo()
     {
         std::lock_guard<std::mutex> locker(m_gpsLock);
         if (!m_gpsPosition) {
-            SYS_LOG(LOG_INFO, "%s, no GPS position yet \n", __FUNCTION__);
+            SYS_LOG(HMI_LOG_INFO, "%s, no GPS position yet \n", __FUNCTION__);
             return;
         }
         eastLongitude = gpsInfoTolLatlLon(1, m_gpsPosition);
@@ -282,7 +282,7 @@ int CSystemLib_HdKey::gpsInfoTolLatlLon(int flag, app_comm_gps_date_position_t* 
     const double value = (parseDecimal(degrees) * 60.0 + parseDecimal(minutes)) * 60.0 * 256.0;
     if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()) + 1.0
         || value <= static_cast<double>(std::numeric_limits<int32_t>::min()) - 1.0) {
-        SYS_LOG(LOG_ERROR, "%s, flag = %d, position out of range \n", __FUNCTION__, flag);
+        SYS_LOG(HMI_LOG_ERROR, "%s, flag = %d, position out of range \n", __FUNCTION__, flag);
         return 0;
     }
     return static_cast<int32_t>(value);
@@ -311,7 +311,7 @@ double CSystemLib_HdKey::getOutsideTempStatus()
     double temperature = 0.0;
     if (app_common_handle_t handle = m_AppCommon.load())
         app_common_get_can_temperature(handle, &temperature);
-    SYS_LOG(LOG_INFO, "%s, temperature = %f \n", __FUNCTION__, temperature);
+    SYS_LOG(HMI_LOG_INFO, "%s, temperature = %f \n", __FUNCTION__, temperature);
     return temperature;
 }
 
@@ -325,7 +325,7 @@ void CSystemLib_HdKey::setDatetime(int year, int month, int day, int hour, int m
     clock.day = static_cast<uint8_t>(day < 0 ? now.date().day() : day);
     clock.hour = static_cast<uint8_t>(hour < 0 ? now.time().hour() : hour);
     clock.minute = static_cast<uint8_t>(minute < 0 ? now.time().minute() : minute);
-    SYS_LOG(LOG_INFO, "%s, %d-%d-%d %d:%d \n", __FUNCTION__, clock.year, clock.month, clock.day, clock.hour,
+    SYS_LOG(HMI_LOG_INFO, "%s, %d-%d-%d %d:%d \n", __FUNCTION__, clock.year, clock.month, clock.day, clock.hour,
             clock.minute);
     if (app_common_handle_t handle = handleOrReport(__FUNCTION__))
         app_common_set_time(handle, clock, 0);
@@ -333,7 +333,7 @@ void CSystemLib_HdKey::setDatetime(int year, int month, int day, int hour, int m
 
 void CSystemLib_HdKey::setSourceIDtoCAN(int sourceID)
 {
-    SYS_LOG(LOG_INFO, "%s,sourceID = %d\n", __FUNCTION__, sourceID);
+    SYS_LOG(HMI_LOG_INFO, "%s,sourceID = %d\n", __FUNCTION__, sourceID);
 }
 
 void CSystemLib_HdKey::setSourceIDtoIPC(int sourceID)
@@ -364,7 +364,7 @@ void CSystemLib_HdKey::lineDiagFunResponse(int eventid, app_comm_mdu_info value)
     } else {
         COMMON_ERROR("%s,eventid = %d\n", __FUNCTION__, eventid);
     }
-    SYS_LOG(LOG_INFO, "%s, lineDiagID = %d, type = %d, sts = %d, result = %d \n", __FUNCTION__, lineDiagID, data.type,
+    SYS_LOG(HMI_LOG_INFO, "%s, lineDiagID = %d, type = %d, sts = %d, result = %d \n", __FUNCTION__, lineDiagID, data.type,
             data.sts, data.result);
     if (app_common_handle_t handle = m_AppCommon.load())
         app_common_line_diag_func(handle, lineDiagID, data);
@@ -488,7 +488,7 @@ int CSystemLib_HdKey::getBackCar_R_Status()
     if (app_common_handle_t handle = handleOrReport(__FUNCTION__))
         app_common_get_back_car_r_status(handle, &status);
     else
-        SYS_LOG(LOG_ERROR, "%s is NULL \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_ERROR, "%s is NULL \n", __FUNCTION__);
     return status;
 }
 
@@ -497,5 +497,5 @@ void CSystemLib_HdKey::sentlLatlLonToAppComm(int flag)
     if (app_common_handle_t handle = handleOrReport(__FUNCTION__))
         app_common_set_longitude_and_latitude_get_from_gps(handle, flag == 1 ? 1 : 0);
     else
-        SYS_LOG(LOG_ERROR, "%s is NULL \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_ERROR, "%s is NULL \n", __FUNCTION__);
 }

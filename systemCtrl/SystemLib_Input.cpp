@@ -53,6 +53,7 @@ CSystemLib_Input::~CSystemLib_Input()
     }
     delete m_hciInitTimer;
     handWriteRelease();
+    closePinyinDecoder();
 }
 
 void CSystemLib_Input::slot_startHciInitTimerOut()
@@ -79,14 +80,14 @@ void CSystemLib_Input::setKeyboardKind(int kind)
 
 void CSystemLib_Input::setKeyPress(QString text, int flag)
 {
-    SYS_LOG(LOG_START, "CSystemLib_Input::setKeyPress : flag = %d \n", flag);
-    SYS_LOG(LOG_START, "CSystemLib_Input::setKeyPress : key_press_num = %d \n", key_press_num);
+    SYS_LOG(HMI_LOG_START, "CSystemLib_Input::setKeyPress : flag = %d \n", flag);
+    SYS_LOG(HMI_LOG_START, "CSystemLib_Input::setKeyPress : key_press_num = %d \n", key_press_num);
     QQuickWindow* window = focusWindow();
     // Both read before typing: the marking decision is about the field as it was.
     const int maximumLength = fieldProperty("maximumLength");
     const int length = fieldProperty("length");
     if (!m_textInputHandle) {
-        SYS_LOG(LOG_ERROR, "m_textInputHandle is NULL");
+        SYS_LOG(HMI_LOG_ERROR, "m_textInputHandle is NULL");
     } else {
         if (text == QLatin1String("delete"))
             sendKey(window, Qt::Key_Backspace, Qt::NoModifier, QString());
@@ -103,15 +104,15 @@ void CSystemLib_Input::setKeyPress(QString text, int flag)
             key_press_num = 0;
         }
     }
-    SYS_LOG(LOG_END, "CSystemLib_Input::setKeyPress : key_press_num = %d \n", key_press_num);
+    SYS_LOG(HMI_LOG_END, "CSystemLib_Input::setKeyPress : key_press_num = %d \n", key_press_num);
 }
 
 void CSystemLib_Input::setsencodkeypress(int flag)
 {
-    SYS_LOG(LOG_START, "CSystemLib_Input::setsencodkeypress : flag = %d \n", flag);
-    SYS_LOG(LOG_START, "CSystemLib_Input::setsencodkeypress : key_press_num = %d \n", key_press_num);
+    SYS_LOG(HMI_LOG_START, "CSystemLib_Input::setsencodkeypress : flag = %d \n", flag);
+    SYS_LOG(HMI_LOG_START, "CSystemLib_Input::setsencodkeypress : key_press_num = %d \n", key_press_num);
     if (!m_textInputHandle) {
-        SYS_LOG(LOG_ERROR, "m_textInputHandle is NULL");
+        SYS_LOG(HMI_LOG_ERROR, "m_textInputHandle is NULL");
         return;
     }
     QQuickWindow* window = focusWindow();
@@ -119,7 +120,7 @@ void CSystemLib_Input::setsencodkeypress(int flag)
         sendKey(window, Qt::Key_Left, Qt::NoModifier, QString());
         sendKey(window, Qt::Key_Right, Qt::NoModifier, QString());
     } else if (flag == 2) {
-        SYS_LOG(LOG_CALLBACK, "CSystemLib_Input::setsencodkeypress : key_press_num = %d \n", key_press_num);
+        SYS_LOG(HMI_LOG_CALLBACK, "CSystemLib_Input::setsencodkeypress : key_press_num = %d \n", key_press_num);
         sendKey(window, Qt::Key_Right, Qt::NoModifier, QString());
     }
 }
@@ -221,7 +222,7 @@ void CSystemLib_Input::sendKey(QQuickWindow* window, int key, Qt::KeyboardModifi
 {
     QQuickItem* item = qobject_cast<QQuickItem*>(m_textInputHandle.data());
     if (!window || !item) {
-        SYS_LOG(LOG_ERROR, "CSystemLib_Input::sendKey : no window or the field is not a Quick item\n");
+        SYS_LOG(HMI_LOG_ERROR, "CSystemLib_Input::sendKey : no window or the field is not a Quick item\n");
         return;
     }
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text, false, 1);

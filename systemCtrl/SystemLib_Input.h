@@ -122,6 +122,7 @@ private:
     // Rebuilds list from the window [offset, offset + num) of source.
     static void fillCandidateWindow(CListModel* list, const std::vector<QString>& source, int offset, int num);
     // The decoder crashes when asked for predictions, or closed, while it is not open.
+    void closePinyinDecoder();
     bool m_pinyinDecoderOpen = false;
 
     // ---- Handwriting bridge members (resource image, resource file, ink) ----

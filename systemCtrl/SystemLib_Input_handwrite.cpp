@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include "ListModel.h"
 #include "SystemLog.h"
-// After SystemLog.h: syslog.h defines LOG_INFO as a macro, which would break the level enum.
 #include <syslog.h>
 
 namespace {
@@ -44,7 +43,7 @@ int CSystemLib_Input::handWriteDictInit()
     // A pad opened again without a release: the engine still reads the image in place, so it
     // is kept and only the settings are applied again.
     if (m_handWriteEngineUp) {
-        SYS_LOG(LOG_HANDWRITE, "[input]handWriteInit: engine already initialised, resource kept\n");
+        SYS_LOG(HMI_LOG_HANDWRITE, "[input]handWriteInit: engine already initialised, resource kept\n");
         return handWriteEngineSettings();
     }
     long size = 0;
@@ -52,7 +51,7 @@ int CSystemLib_Input::handWriteDictInit()
     if (!buffer)
         return -1;
     const long ret = iHCR_Init(buffer, static_cast<int>(size));
-    SYS_LOG(LOG_HANDWRITE, "[input]iHCR_Init() called!\n");
+    SYS_LOG(HMI_LOG_HANDWRITE, "[input]iHCR_Init() called!\n");
     if (ret != 0) {
         syslog(kSyslogPriority, "[hmi][handWrite] error: iHCR_Init ret = %ld\n", ret);
         return -1;
@@ -66,13 +65,13 @@ int CSystemLib_Input::handWriteDictInit()
 int CSystemLib_Input::handWriteEngineSettings()
 {
     iHCR_LoadUserDict(nullptr, 0);
-    SYS_LOG(LOG_HANDWRITE, "[input]iHCR_LoadUserDict() called!\n");
+    SYS_LOG(HMI_LOG_HANDWRITE, "[input]iHCR_LoadUserDict() called!\n");
     long ret = iHCR_SetParam(kModeParam, kModeOneCharacter);
-    SYS_LOG(LOG_END, "[input]iHCR_SetParam() called! paramName = %d, paramValue = %d\n", kModeParam,
+    SYS_LOG(HMI_LOG_END, "[input]iHCR_SetParam() called! paramName = %d, paramValue = %d\n", kModeParam,
             static_cast<int>(kModeOneCharacter));
     if (ret == 0) {
         ret = iHCR_SetParam(kRangeParam, kRangeHmi);
-        SYS_LOG(LOG_END, "[input]iHCR_SetParam() called! paramName = %d\n", kRangeParam);
+        SYS_LOG(HMI_LOG_END, "[input]iHCR_SetParam() called! paramName = %d\n", kRangeParam);
         if (ret == 0)
             return 0;
     }
@@ -142,7 +141,7 @@ void CSystemLib_Input::handWriteRecognize()
     const size_t points = m_handWritePoints.size() - 1;
     const int count = points > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(points);
     const long ret = iHCR_Recognize(m_handWritePoints.data() + 1, count, result, kResultCodes);
-    SYS_LOG(LOG_START, "[input]iHCR_Recognize() called! ret = %ld\n", ret);
+    SYS_LOG(HMI_LOG_START, "[input]iHCR_Recognize() called! ret = %ld\n", ret);
     if (ret < 0)
         syslog(kSyslogPriority, "[hmi][handWrite] iHCR_Recognize failed.\n");
     m_handWritePoints.pop_back(); // more points may follow on the same ink
@@ -166,11 +165,11 @@ void CSystemLib_Input::setSelectedHandWriteHanzi(QString& pcInputHanzi, QString 
     // Nothing chosen gives nothing to predict from: an empty list, still announced.
     long ret = 0;
     if (pcInputHanzi.isEmpty()) {
-        SYS_LOG(LOG_ERROR, "[input]setSelectedHandWriteHanzi: no character chosen, no prediction\n");
+        SYS_LOG(HMI_LOG_ERROR, "[input]setSelectedHandWriteHanzi: no character chosen, no prediction\n");
     } else {
         const unsigned short context = pcInputHanzi.at(0).unicode();
         ret = iHCR_Predict(&context, 1, prediction, kResultCodes);
-        SYS_LOG(LOG_START, "[input]iHCR_Predict() called! ret = %ld\n", ret);
+        SYS_LOG(HMI_LOG_START, "[input]iHCR_Predict() called! ret = %ld\n", ret);
     }
     for (long i = 0; i < ret && i < kResultCodes; ++i)
         addListEntry(m_handWritePredictList, QString(QChar(prediction[i])));
@@ -182,7 +181,7 @@ void CSystemLib_Input::handWriteRelease()
     // The engine stops reading the image before it is freed; a second release finds neither.
     if (m_handWriteEngineUp) {
         iHCR_Exit();
-        SYS_LOG(LOG_HANDWRITE, "[input]iHCR_Exit() called!\n");
+        SYS_LOG(HMI_LOG_HANDWRITE, "[input]iHCR_Exit() called!\n");
         m_handWriteEngineUp = false;
     }
     dropHandWriteRes();

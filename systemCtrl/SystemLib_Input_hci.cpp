@@ -4,6 +4,7 @@
 #include "SystemLib_Input.h"
 
 #include "ListModel.h"
+#include "PinyinUserDictionary.h"
 #include "SystemLog.h"
 #include "TargetPath.h"
 #include "hci_keyboard.h"
@@ -34,19 +35,23 @@ HciDeployment readHciDeployment()
     const QString configured = qEnvironmentVariable("HCI_CONFIG_FILE");
     QFile file(configured.isEmpty() ? targetPath(QString::fromLatin1(kDeploymentFile)) : configured);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        SYS_LOG(LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
+        SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return deployment;
     }
-    while (!file.atEnd()) {
+    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
         const QByteArray line = file.readLine().trimmed();
         const int equals = line.indexOf('=');
         if (line.isEmpty() || line.startsWith('#') || equals < 0)
             continue;
         const QByteArray key = line.left(equals).trimmed();
         const QByteArray value = line.mid(equals + 1).trimmed();
-        // A comma would add a setting of its own to the SDK's configuration string.
+        // A comma would add a setting of its own to the SDK's configuration string. What stands
+        // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
         if (value.contains(',')) {
-            SYS_LOG(LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            else
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
             continue;
         }
         if (key == "developerKey")
@@ -90,7 +95,7 @@ void CSystemLib_Input::hciInit()
         qDebug() << "[HCI]   errCode != HCI_ERR_NONE  errCode:" << errCode << hci_get_error_info(errCode);
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
 }
 
 void CSystemLib_Input::hciKBInit()
@@ -98,11 +103,11 @@ void CSystemLib_Input::hciKBInit()
     qDebug() << "[HCI]   hciKBInit      start";
     const HCI_ERR_CODE errCode = hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/");
     if (errCode != HCI_ERR_NONE) {
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
                 hci_get_error_info(errCode));
         return;
     }
-    SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI KB INIT Success ! \n");
 }
 
 void CSystemLib_Input::sessionStart(QString kind)
@@ -124,26 +129,26 @@ void CSystemLib_Input::hciStartSession()
 {
     int sessionId = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix = viet_", &sessionId) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI StartSession success  \n");
 }
 
 void CSystemLib_Input::hciStopSession()
 {
     if (hci_kb_session_stop(2) != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session Fail !>> \n");
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Stop Session success  \n");
 }
 
 void CSystemLib_Input::hciRelease()
 {
     const HCI_ERR_CODE errCode = hci_release();
     if (errCode != HCI_ERR_NONE)
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release Fail ! errCode = %d \n", errCode);
     else
-        SYS_LOG(LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
+        SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI Release success  \n");
 }
 
 void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix, int inputMode)
@@ -168,7 +173,7 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     qDebug() << "#### result.uiResultItemCount = " << result.uiResultItemCount;
     for (unsigned int i = 0; i < result.uiResultItemCount; ++i) {
         const char* text = result.psResultItemList[i].pszResult;
-        SYS_LOG(LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
+        SYS_LOG(HMI_LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
         m_pinyinCandidates.push_back(QString::fromUtf8(text));
     }
     errCode = hci_kb_free_recog_result(&result);
@@ -178,22 +183,39 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
 
 void CSystemLib_Input::pinyinInit()
 {
-    const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
-    const QByteArray userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary)).toLocal8Bit();
-    m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(), userDictionary.constData());
-    if (!m_pinyinDecoderOpen)
-        SYS_LOG(LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
-    ime_pinyin::im_reset_search();
+    // Opened once and kept: every open/close pair of the decoder leaks its dictionary trie.
+    if (!m_pinyinDecoderOpen) {
+        const QByteArray systemDictionary = targetPath(QString::fromLatin1(kPinyinSystemDictionary)).toLocal8Bit();
+        const QString userDictionary = targetPath(QString::fromLatin1(kPinyinUserDictionary));
+        // The decoder reads its user dictionary unchecked and crashes on a damaged one.
+        if (!CPinyinUserDictionary::prepare(userDictionary))
+            return;
+        m_pinyinDecoderOpen = ime_pinyin::im_open_decoder(systemDictionary.constData(),
+                                                          userDictionary.toLocal8Bit().constData());
+        if (!m_pinyinDecoderOpen)
+            SYS_LOG(HMI_LOG_ERROR, "pinyin decoder: cannot open %s\n", systemDictionary.constData());
+    }
+    if (m_pinyinDecoderOpen)
+        ime_pinyin::im_reset_search();
 }
 
 void CSystemLib_Input::pinyinRelease()
 {
-    // Closing a decoder whose open failed crashes it; the next open discards that one.
+    // The decoder stays open for the next pinyinInit; what it learnt is written out now.
+    if (m_pinyinDecoderOpen) {
+        ime_pinyin::im_reset_search();
+        ime_pinyin::im_flush_cache();
+    }
+    m_pinyinAlternateList->removeAll();
+    m_pinyinPredictList->removeAll();
+}
+
+void CSystemLib_Input::closePinyinDecoder()
+{
+    // Closing a decoder whose open failed crashes it.
     if (m_pinyinDecoderOpen)
         ime_pinyin::im_close_decoder();
     m_pinyinDecoderOpen = false;
-    m_pinyinAlternateList->removeAll();
-    m_pinyinPredictList->removeAll();
 }
 
 void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& pcInputHanzi)
@@ -201,7 +223,7 @@ void CSystemLib_Input::setSelectedPinyinHanzi(QString& pcInputPinyin, QString& p
     Q_UNUSED(pcInputPinyin);
     m_pinyinPredicts.clear();
     if (!m_pinyinDecoderOpen) {
-        SYS_LOG(LOG_ERROR, "pinyin decoder not open: no predictions\n");
+        SYS_LOG(HMI_LOG_ERROR, "pinyin decoder not open: no predictions\n");
         return;
     }
     ime_pinyin::char16 (*buffer)[ime_pinyin::kMaxPredictSize + 1] = nullptr;

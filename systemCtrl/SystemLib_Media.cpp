@@ -4,9 +4,9 @@
 
 extern "C" void sound_hmi_call_back(snd_response_t response, snd_result_t result)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, response = %d,result = %d \n", __FUNCTION__, response, result);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, response = %d,result = %d \n", __FUNCTION__, response, result);
     if (!CSystemLib_Media::forwardCallback(&CSystemLib_Media::notfyAppCallBack, response, result))
-        SYS_LOG(LOG_ERROR, "%s, no sound adapter, response = %d dropped \n", __FUNCTION__, response);
+        SYS_LOG(HMI_LOG_ERROR, "%s, no sound adapter, response = %d dropped \n", __FUNCTION__, response);
 }
 
 namespace {
@@ -16,14 +16,14 @@ int readSoundValue(int (*getter)(int*), const char* format)
 {
     int volume = 0;
     getter(&volume);
-    SYS_LOG(LOG_INFO, format, volume);
+    SYS_LOG(HMI_LOG_INFO, format, volume);
     return volume;
 }
 
 // Each setter logs its name, type and volume before the one service call.
 void setSoundParam(const char* setter, int parameter, int type, int vol, int value)
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Media::%s , type = %d,vol = %d \n", setter, type, vol);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Media::%s , type = %d,vol = %d \n", setter, type, vol);
     app_sound_set_param_value(parameter, value);
 }
 
@@ -34,15 +34,15 @@ CSystemLib_Media::~CSystemLib_Media() = default;
 
 void CSystemLib_Media::registerCallBack()
 {
-    SYS_LOG(LOG_CALLBACK, "CSystemLib_Media::registerCallBack() app_sound_attach \n");
+    SYS_LOG(HMI_LOG_CALLBACK, "CSystemLib_Media::registerCallBack() app_sound_attach \n");
     app_sound_attach();
-    SYS_LOG(LOG_CALLBACK, "CSystemLib_Media::registerCallBack() app_sound_register_callback \n");
+    SYS_LOG(HMI_LOG_CALLBACK, "CSystemLib_Media::registerCallBack() app_sound_register_callback \n");
     app_sound_register_callback(SND_CLIENT_HMI, sound_hmi_call_back);
 }
 
 void CSystemLib_Media::notfyAppCallBack(int response, int result)
 {
-    SYS_LOG(LOG_START, "%s, response = %d, result = %d \n", __FUNCTION__, response, result);
+    SYS_LOG(HMI_LOG_START, "%s, response = %d, result = %d \n", __FUNCTION__, response, result);
     int value = result != 0 ? 1 : 0;
     if (response == 11 || response == 12)
         value = result;
@@ -67,7 +67,7 @@ void CSystemLib_Media::notfyAppCallBack(int response, int result)
 void CSystemLib_Media::reqMute(int mute_id, int mute_part, int mute_type)
 {
     app_sound_mute(mute_id, mute_part, mute_type);
-    SYS_LOG(LOG_END, "%s, mute_id = %d, mute_part = %d, mute_type = %d \n", __FUNCTION__, mute_id, mute_part,
+    SYS_LOG(HMI_LOG_END, "%s, mute_id = %d, mute_part = %d, mute_type = %d \n", __FUNCTION__, mute_id, mute_part,
             mute_type);
 }
 
@@ -115,7 +115,7 @@ void CSystemLib_Media::setSoundCarplySiriVol(int type, int vol)
 // The A-box volume is not a sound-service channel.
 void CSystemLib_Media::setSoundABOXVol(int type, int vol)
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Media::setSoundABOXVol , type = %d,vol = %d \n", type, vol);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Media::setSoundABOXVol , type = %d,vol = %d \n", type, vol);
 }
 
 int CSystemLib_Media::getsoundEntVol()
@@ -155,12 +155,12 @@ int CSystemLib_Media::getSoundCarplySiriVol()
 
 int CSystemLib_Media::getsoundABOXVol()
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Media::getsoundABOXVol(), aboxcurr = %d \n", 0);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Media::getsoundABOXVol(), aboxcurr = %d \n", 0);
     return 0;
 }
 
 void CSystemLib_Media::touchBeep(int beeptype)
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Media::touchBeep(), beeptype = %d \n", beeptype);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Media::touchBeep(), beeptype = %d \n", beeptype);
     app_sound_skey_beep(beeptype == 1);
 }

@@ -4,39 +4,39 @@
 
 extern "C" void power_call_back(int power_on)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, is_power_on = %d \n", __FUNCTION__, power_on);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, is_power_on = %d \n", __FUNCTION__, power_on);
     if (!CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyPowerCallBack, power_on))
-        SYS_LOG(LOG_ERROR, "%s, no power adapter, event dropped \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_ERROR, "%s, no power adapter, event dropped \n", __FUNCTION__);
 }
 
 extern "C" void stdby_call_back(void)
 {
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     if (!CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyStdbycallback))
-        SYS_LOG(LOG_ERROR, "%s, no power adapter, event dropped \n", __FUNCTION__);
+        SYS_LOG(HMI_LOG_ERROR, "%s, no power adapter, event dropped \n", __FUNCTION__);
 }
 
 extern "C" void mh_restart_call_back(void)
 {
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyMhRestartCallBack);
 }
 
 extern "C" void AA_restart_call_back(void)
 {
-    SYS_LOG(LOG_CALLBACK, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s \n", __FUNCTION__);
     CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyAARestartCallBack);
 }
 
 extern "C" void appAnimEndCallBack(void* data)
 {
-    SYS_LOG(LOG_CALLBACK, "appAnimEndCallBack() \n");
+    SYS_LOG(HMI_LOG_CALLBACK, "appAnimEndCallBack() \n");
     CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyAppCallBack_AppAnimEnd, data, 0);
 }
 
 extern "C" void appAnimWarningEndCallBack(void* data)
 {
-    SYS_LOG(LOG_CALLBACK, "appAnimWarningEndCallBack() \n");
+    SYS_LOG(HMI_LOG_CALLBACK, "appAnimWarningEndCallBack() \n");
     CSystemLib_Power::forwardCallback(&CSystemLib_Power::notfyAppCallBack_AppAnimEnd, data, 1);
 }
 
@@ -52,7 +52,7 @@ CSystemLib_Power::~CSystemLib_Power() = default;
 
 void CSystemLib_Power::registerCallBack()
 {
-    SYS_LOG(LOG_START, "CSystemLib_Power::registerCallBack() \n");
+    SYS_LOG(HMI_LOG_START, "CSystemLib_Power::registerCallBack() \n");
     const kiv_cas_int res_power = kiv_cas_reg_signal_power(g_info, power_call_back);
     const kiv_cas_int res_stdby_in = kiv_cas_reg_signal_stdby_in(g_info, stdby_call_back);
     kiv_cas_reg_signal_mh_exit(g_info, mh_restart_call_back);
@@ -66,14 +66,14 @@ void CSystemLib_Power::registerCallBack()
         app_anim_reg_callback_signal(anim, appAnimEndCallBack, APP_ANIM_SIGNAL_OPENING_END, nullptr);
         app_anim_reg_callback_signal(anim, appAnimWarningEndCallBack, APP_ANIM_SIGNAL_WARNING_END, nullptr);
     } else {
-        SYS_LOG(LOG_ERROR, "CSystemLib_Power::registerCallBack() app_anim_attach gave no handle \n");
+        SYS_LOG(HMI_LOG_ERROR, "CSystemLib_Power::registerCallBack() app_anim_attach gave no handle \n");
     }
-    SYS_LOG(LOG_END, "res_power = %d, res_stdby_in = %d \n", res_power, res_stdby_in);
+    SYS_LOG(HMI_LOG_END, "res_power = %d, res_stdby_in = %d \n", res_power, res_stdby_in);
 }
 
 void CSystemLib_Power::notfyPowerCallBack(int result)
 {
-    SYS_LOG(LOG_START, "%s,result = %d \n", __FUNCTION__, result);
+    SYS_LOG(HMI_LOG_START, "%s,result = %d \n", __FUNCTION__, result);
     if (result >= 0 && result <= 3)
         m_powerEventStatus.store(result);
     const int status = m_powerEventStatus.load();
@@ -84,7 +84,7 @@ void CSystemLib_Power::notfyPowerCallBack(int result)
 
 void CSystemLib_Power::notfyStdbycallback()
 {
-    SYS_LOG(LOG_START, "%s \n", __FUNCTION__);
+    SYS_LOG(HMI_LOG_START, "%s \n", __FUNCTION__);
     emit sysLib_power_stdbyinStatusChanged();
     stdbyresult(1, 1);
 }
@@ -113,20 +113,20 @@ void CSystemLib_Power::notfyAppCallBack_AppAnimEnd(void* data, int which)
 
 void CSystemLib_Power::powerresult(int power_on, int is_ok)
 {
-    SYS_LOG(LOG_INFO, "powerresult(), is_power_on = %d is_ok = %d \n", power_on, is_ok);
+    SYS_LOG(HMI_LOG_INFO, "powerresult(), is_power_on = %d is_ok = %d \n", power_on, is_ok);
     kiv_cas_power_result(g_info, power_on != 0, is_ok != 0);
 }
 
 void CSystemLib_Power::stdbyresult(int stdby_in, int is_ok)
 {
-    SYS_LOG(LOG_INFO, "stdbyresult(), is_stdby_in = %d is_ok = %d \n", stdby_in, is_ok);
+    SYS_LOG(HMI_LOG_INFO, "stdbyresult(), is_stdby_in = %d is_ok = %d \n", stdby_in, is_ok);
     kiv_cas_stdby_result(g_info, stdby_in != 0, is_ok != 0);
 }
 
 int CSystemLib_Power::getPowerEventStatus()
 {
     const int status = m_powerEventStatus.load();
-    SYS_LOG(LOG_INFO, "CSystemLib_Power::getPowerEventStatus(), m_powerEventStatus = %d \n", status);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Power::getPowerEventStatus(), m_powerEventStatus = %d \n", status);
     return status;
 }
 
@@ -136,7 +136,7 @@ int CSystemLib_Power::getPowerStatus()
     int status = 0;
     const kiv_cas_int res = kiv_cas_get_last_power_status(g_info, &status);
     const int i_power = status == 1 ? 0 : 1;
-    SYS_LOG(LOG_INFO, "CSystemLib_Power::getPowerStatus(), i_power = %d , res = %d \n", i_power, res);
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Power::getPowerStatus(), i_power = %d , res = %d \n", i_power, res);
     return i_power;
 }
 
@@ -159,7 +159,7 @@ bool CSystemLib_Power::getAppAnimWarningEnd()
 
 void CSystemLib_Power::attchAppAnim()
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Power::attchAppAnim() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Power::attchAppAnim() \n");
     if (!m_AppAnim.load()) {
         app_anim_handle_t anim = nullptr;
         app_anim_attach(&anim);
@@ -169,9 +169,9 @@ void CSystemLib_Power::attchAppAnim()
 
 void CSystemLib_Power::appAnimOpeningend()
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Power::appAnimOpeningend() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Power::appAnimOpeningend() \n");
     if (app_anim_handle_t anim = m_AppAnim.load()) {
-        SYS_LOG(LOG_INFO, "CSystemLib_Power::appAnimOpeningend() NULL != m_AppAnim \n");
+        SYS_LOG(HMI_LOG_INFO, "CSystemLib_Power::appAnimOpeningend() NULL != m_AppAnim \n");
         app_anim_opening_end(anim);
     }
 }
@@ -180,10 +180,10 @@ void CSystemLib_Power::setScreenStatus(int brightness, int daynight, int accStat
 {
     app_common_handle_t common = m_AppComm.load();
     if (!common) {
-        SYS_LOG(LOG_ERROR, "[%s]---[%s]---m_AppComm = NULL!\n", __FUNCTION__, __FILE__);
+        SYS_LOG(HMI_LOG_ERROR, "[%s]---[%s]---m_AppComm = NULL!\n", __FUNCTION__, __FILE__);
         return;
     }
-    SYS_LOG(LOG_INFO, "[%s]---[%s]---brightnessStatus = %d\tdaynightStatus = %d\taccStatus = %d\n", __FUNCTION__,
+    SYS_LOG(HMI_LOG_INFO, "[%s]---[%s]---brightnessStatus = %d\tdaynightStatus = %d\taccStatus = %d\n", __FUNCTION__,
             __FILE__, brightness, daynight, accStatus);
     app_common_set_car_lcd_off(common, brightness, daynight, accStatus);
 }

@@ -41,31 +41,31 @@ bool isCallbackInterruptSource(int source)
 extern "C" void source_call_back(source_option_t result, source_specific_t source, source_enable_t start_end)
 {
     if (!CSystemLib_Source::forwardCallback(&CSystemLib_Source::notfyAppCallBack, result, source, start_end))
-        SYS_LOG(LOG_ERROR, "%s, no source adapter, option = %d dropped \n", __FUNCTION__, result);
+        SYS_LOG(HMI_LOG_ERROR, "%s, no source adapter, option = %d dropped \n", __FUNCTION__, result);
 }
 
 extern "C" void source_call_back_for_navi_mix(int mix_status)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
     CSystemLib_Source::forwardCallback(&CSystemLib_Source::notfyNaviMixCallBack, mix_status);
 }
 
 extern "C" void source_call_back_for_carplay_navi_mix(int mix_status)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
     CSystemLib_Source::forwardCallback(&CSystemLib_Source::notfyCarplayNaviMixCallBack, mix_status);
 }
 
 extern "C" void source_call_back_for_androidauto_navi_mix(int mix_status)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, mix_status = %d\n", __FUNCTION__, mix_status);
     CSystemLib_Source::forwardCallback(&CSystemLib_Source::notfyAndroidAutoNaviMixCallBack, mix_status);
 }
 
 extern "C" void appComm_callback_for_lvds_status(int status, void* userData)
 {
     Q_UNUSED(userData);
-    SYS_LOG(LOG_CALLBACK, "[FUNC %s]---[LINE %d]---lvdsStatus = %d\n", __FUNCTION__, __LINE__, status);
+    SYS_LOG(HMI_LOG_CALLBACK, "[FUNC %s]---[LINE %d]---lvdsStatus = %d\n", __FUNCTION__, __LINE__, status);
     CSystemLib_Source::forwardCallback(&CSystemLib_Source::notifyLvdsStatusCallBack, status);
 }
 
@@ -82,14 +82,14 @@ CSystemLib_Source::CSystemLib_Source()
 
 CSystemLib_Source::~CSystemLib_Source()
 {
-    SYS_LOG(LOG_INFO, "CSystemLib_Source() \n");
+    SYS_LOG(HMI_LOG_INFO, "CSystemLib_Source() \n");
     if (app_source_handle_t handle = m_appSource.load())
         app_source_dettach(handle);
 }
 
 void CSystemLib_Source::registerCallBack()
 {
-    SYS_LOG(LOG_START, "registerCallBack() app_source_attach start \n");
+    SYS_LOG(HMI_LOG_START, "registerCallBack() app_source_attach start \n");
     app_source_handle_t handle = nullptr;
     app_source_attach(&handle);
     m_appSource.store(handle);
@@ -99,20 +99,20 @@ void CSystemLib_Source::registerCallBack()
         app_source_register_callback_for_carplay_mix(handle, source_call_back_for_carplay_navi_mix);
         app_source_register_callback_for_android_auto_mix(handle, source_call_back_for_androidauto_navi_mix);
     } else {
-        SYS_LOG(LOG_ERROR, "registerCallBack() app_source_attach gave no handle \n");
+        SYS_LOG(HMI_LOG_ERROR, "registerCallBack() app_source_attach gave no handle \n");
     }
 
     app_common_handle_t common = nullptr;
     app_common_attach(&common);
     m_lvdsCommonHandle.store(common);
     if (common) {
-        SYS_LOG(LOG_INFO, "[FUNC %s]---[LINE %d]---register appComm callback for LVDS message!\n", __FUNCTION__,
+        SYS_LOG(HMI_LOG_INFO, "[FUNC %s]---[LINE %d]---register appComm callback for LVDS message!\n", __FUNCTION__,
                 __LINE__);
         app_common_register_callback(common, APP_COMMON_CALLBACK_LVDS_STATUS,
                                      reinterpret_cast<app_common_callback_t>(appComm_callback_for_lvds_status),
                                      nullptr);
     }
-    SYS_LOG(LOG_END, "registerCallBack() app_source_attach end \n");
+    SYS_LOG(HMI_LOG_END, "registerCallBack() app_source_attach end \n");
 }
 
 CSystemLib_Source::SwitchRequest CSystemLib_Source::decideRequest(int srcid, int enable, int frontback)
@@ -134,8 +134,8 @@ CSystemLib_Source::SwitchRequest CSystemLib_Source::decideRequest(int srcid, int
     }
 
     if ((m_bSourceChangingStatus || m_pre_interruptSource) && request.type != Source_Interrupt) {
-        SYS_LOG(LOG_END, "%s,m_pre_interruptSource = %d \n", "reqSource", m_pre_interruptSource);
-        SYS_LOG(LOG_END, "%s,m_bSourceChangingStatus = %d \n", "reqSource", m_bSourceChangingStatus);
+        SYS_LOG(HMI_LOG_END, "%s,m_pre_interruptSource = %d \n", "reqSource", m_pre_interruptSource);
+        SYS_LOG(HMI_LOG_END, "%s,m_bSourceChangingStatus = %d \n", "reqSource", m_bSourceChangingStatus);
         return request;
     }
 
@@ -158,14 +158,14 @@ void CSystemLib_Source::carryOut(const SwitchRequest& request)
     app_source_handle_t handle = m_appSource.load();
     if (request.camera) {
         if (!handle) {
-            SYS_LOG(LOG_ERROR, "reqSource() app_source_req_camera_on_off no handle \n");
+            SYS_LOG(HMI_LOG_ERROR, "reqSource() app_source_req_camera_on_off no handle \n");
             return;
         }
         emit sysLib_src_sourceChanged_for_stopTimer();
         emit sysLib_src_sourceChanged_for_startTimer();
-        SYS_LOG(LOG_START, "reqSource() app_source_req_camera_on_off start \n");
+        SYS_LOG(HMI_LOG_START, "reqSource() app_source_req_camera_on_off start \n");
         app_source_req_camera_on_off(handle, request.enable);
-        SYS_LOG(LOG_END, "reqSource() app_source_req_camera_on_off end \n");
+        SYS_LOG(HMI_LOG_END, "reqSource() app_source_req_camera_on_off end \n");
         return;
     }
     if (request.restartTimer) {
@@ -175,13 +175,13 @@ void CSystemLib_Source::carryOut(const SwitchRequest& request)
     if (!request.call)
         return;
     if (!handle) {
-        SYS_LOG(LOG_ERROR, "reqSource() app_source_switch_mode no handle, srcid = %d \n", request.id);
+        SYS_LOG(HMI_LOG_ERROR, "reqSource() app_source_switch_mode no handle, srcid = %d \n", request.id);
         return;
     }
-    SYS_LOG(LOG_START, "reqSource() app_source_switch_mode start _sourcetype = %d, srcid = %d, enable = %d \n",
+    SYS_LOG(HMI_LOG_START, "reqSource() app_source_switch_mode start _sourcetype = %d, srcid = %d, enable = %d \n",
             request.type, request.id, request.enable);
     app_source_switch_mode(handle, request.type, request.id, request.enable, request.frontback);
-    SYS_LOG(LOG_END, "reqSource() app_source_switch_mode end \n");
+    SYS_LOG(HMI_LOG_END, "reqSource() app_source_switch_mode end \n");
 }
 
 void CSystemLib_Source::reqSource(int srcid, int enable, int frontback)
@@ -196,7 +196,7 @@ void CSystemLib_Source::reqSource(int srcid, int enable, int frontback)
 
 void CSystemLib_Source::notfyAppCallBack(int result, int source, int start_end)
 {
-    SYS_LOG(LOG_CALLBACK, "%s, option = %d,cb_type = %d,start_end = %d \n", __FUNCTION__, result, source, start_end);
+    SYS_LOG(HMI_LOG_CALLBACK, "%s, option = %d,cb_type = %d,start_end = %d \n", __FUNCTION__, result, source, start_end);
     emit sysLib_src_sourceChanged_for_stopTimer();
 
     const bool interrupt = isCallbackInterruptSource(source);
@@ -219,13 +219,13 @@ void CSystemLib_Source::notfyAppCallBack(int result, int source, int start_end)
             if (interrupt) {
                 m_pre_interruptSource = false;
                 m_changingSource = 0;
-                SYS_LOG(LOG_CALLBACK, "m_pre_interruptSource = %d\n", m_pre_interruptSource);
+                SYS_LOG(HMI_LOG_CALLBACK, "m_pre_interruptSource = %d\n", m_pre_interruptSource);
             } else {
                 m_bSourceChangingStatus = false;
                 m_changingSource = 0;
             }
             if (source == 0 && m_baseSource != 0) {
-                SYS_LOG(LOG_INFO, "app source change to SRC_ID_NON \n");
+                SYS_LOG(HMI_LOG_INFO, "app source change to SRC_ID_NON \n");
                 m_baseSource = 0;
             }
         }
@@ -259,7 +259,7 @@ void CSystemLib_Source::notfyAndroidAutoNaviMixCallBack(int mix_status)
 void CSystemLib_Source::notifyLvdsStatusCallBack(int status)
 {
     if (status != 0 && status != 1) {
-        SYS_LOG(LOG_ERROR, "[FUNC %s]---[LINE %d]---lvdsStatus invalid!\n", __FUNCTION__, __LINE__);
+        SYS_LOG(HMI_LOG_ERROR, "[FUNC %s]---[LINE %d]---lvdsStatus invalid!\n", __FUNCTION__, __LINE__);
         return;
     }
     emit sysLib_src_LvdsStatus(status);
@@ -273,12 +273,12 @@ void CSystemLib_Source::slot_sourceTimerOut()
     {
         std::lock_guard<std::mutex> locker(m_lock);
         if (m_baseSource == m_changingSource || m_changingSource == 0) {
-            SYS_LOG(LOG_INFO, "%s m_baseSource = %d, m_changingSource = %d \n", __FUNCTION__, m_baseSource,
+            SYS_LOG(HMI_LOG_INFO, "%s m_baseSource = %d, m_changingSource = %d \n", __FUNCTION__, m_baseSource,
                     m_changingSource);
             m_bSourceChangingStatus = false;
             m_changingSource = 0;
         } else if (m_appSource.load()) {
-            SYS_LOG(LOG_INFO, "%s m_baseSource = %d, m_changingSource = %d \n", __FUNCTION__, m_baseSource,
+            SYS_LOG(HMI_LOG_INFO, "%s m_baseSource = %d, m_changingSource = %d \n", __FUNCTION__, m_baseSource,
                     m_changingSource);
             m_bSourceChangingStatus = false;
             correction = decideRequest(m_baseSource, 0, 0);
@@ -316,18 +316,18 @@ bool CSystemLib_Source::sourceGuardActive() const
 
 void CSystemLib_Source::setlastsource(int srcId)
 {
-    SYS_LOG(LOG_START, "setlastsource() app_source_hmi_set_last_source start, srcId = %d \n", srcId);
+    SYS_LOG(HMI_LOG_START, "setlastsource() app_source_hmi_set_last_source start, srcId = %d \n", srcId);
     if (app_source_handle_t handle = m_appSource.load())
         app_source_hmi_set_last_source(handle, srcId);
-    SYS_LOG(LOG_END, "setlastsource() app_source_hmi_set_last_source end \n");
+    SYS_LOG(HMI_LOG_END, "setlastsource() app_source_hmi_set_last_source end \n");
 }
 
 void CSystemLib_Source::setCvbsStatus(int status)
 {
-    SYS_LOG(LOG_START, "setCvbsStatus() app_source_hmi_set_cvbs_status start, status = %d \n", status);
+    SYS_LOG(HMI_LOG_START, "setCvbsStatus() app_source_hmi_set_cvbs_status start, status = %d \n", status);
     if (app_source_handle_t handle = m_appSource.load())
         app_source_hmi_set_cvbs_status(handle, status);
-    SYS_LOG(LOG_END, "setCvbsStatus() app_source_hmi_set_cvbs_status end \n");
+    SYS_LOG(HMI_LOG_END, "setCvbsStatus() app_source_hmi_set_cvbs_status end \n");
 }
 
 // The service's base value is only logged: the HMI keeps its own record of the base source.
@@ -335,10 +335,10 @@ void CSystemLib_Source::readCurrentSource(const char* operation)
 {
     int base = 0;
     int interrupt = 0;
-    SYS_LOG(LOG_START, "%s() app_source_get_current_source start \n", operation);
+    SYS_LOG(HMI_LOG_START, "%s() app_source_get_current_source start \n", operation);
     app_source_get_current_source(&base, &interrupt);
     m_interruptSource.store(interrupt);
-    SYS_LOG(LOG_END, "%s() app_source_get_current_source end, base = %d, interrupt = %d \n", operation, base,
+    SYS_LOG(HMI_LOG_END, "%s() app_source_get_current_source end, base = %d, interrupt = %d \n", operation, base,
             interrupt);
 }
 
@@ -368,19 +368,19 @@ int CSystemLib_Source::getBaseSource()
 int CSystemLib_Source::getLastSource()
 {
     int last = 0;
-    SYS_LOG(LOG_START, "getLastSource() app_source_get_last_source start \n");
+    SYS_LOG(HMI_LOG_START, "getLastSource() app_source_get_last_source start \n");
     app_source_get_last_source(&last);
     m_lastSource.store(last);
-    SYS_LOG(LOG_END, "getLastSource() app_source_get_last_source end, lastSource = %d \n", last);
+    SYS_LOG(HMI_LOG_END, "getLastSource() app_source_get_last_source end, lastSource = %d \n", last);
     return last;
 }
 
 int CSystemLib_Source::getLastIntSource()
 {
     int last = 0;
-    SYS_LOG(LOG_START, "getLastIntSource() app_source_get_last_int_source start \n");
+    SYS_LOG(HMI_LOG_START, "getLastIntSource() app_source_get_last_int_source start \n");
     app_source_get_last_int_source(&last);
-    SYS_LOG(LOG_END, "getLastIntSource() app_source_get_last_int_source end, lastIntSource = %d \n", last);
+    SYS_LOG(HMI_LOG_END, "getLastIntSource() app_source_get_last_int_source end, lastIntSource = %d \n", last);
     return last;
 }
 
@@ -405,42 +405,42 @@ bool CSystemLib_Source::getPreInterruptSource()
 int CSystemLib_Source::getAboxSourceStatus()
 {
     int status = 0;
-    SYS_LOG(LOG_START, "getAboxSourceStatus() app_source_hmi_get_abox_status start \n");
+    SYS_LOG(HMI_LOG_START, "getAboxSourceStatus() app_source_hmi_get_abox_status start \n");
     app_source_hmi_get_abox_status(&status);
-    SYS_LOG(LOG_END, "getAboxSourceStatus() app_source_hmi_get_abox_status end, status = %d \n", status);
+    SYS_LOG(HMI_LOG_END, "getAboxSourceStatus() app_source_hmi_get_abox_status end, status = %d \n", status);
     return status;
 }
 
 void CSystemLib_Source::systemRecoverStart()
 {
-    SYS_LOG(LOG_START, "systemRecoverStart() app_source_factory_reset start \n");
+    SYS_LOG(HMI_LOG_START, "systemRecoverStart() app_source_factory_reset start \n");
     if (app_source_handle_t handle = m_appSource.load())
         app_source_factory_reset(handle);
-    SYS_LOG(LOG_END, "systemRecoverStart() app_source_factory_reset end \n");
+    SYS_LOG(HMI_LOG_END, "systemRecoverStart() app_source_factory_reset end \n");
 }
 
 void CSystemLib_Source::reqSourcePowerOn()
 {
-    SYS_LOG(LOG_START, "reqSourcePowerOn() app_source_req_power_on start \n");
+    SYS_LOG(HMI_LOG_START, "reqSourcePowerOn() app_source_req_power_on start \n");
     if (app_source_handle_t handle = m_appSource.load())
         app_source_req_power_on(handle);
-    SYS_LOG(LOG_END, "reqSourcePowerOn() app_source_req_power_on end \n");
+    SYS_LOG(HMI_LOG_END, "reqSourcePowerOn() app_source_req_power_on end \n");
 }
 
 void CSystemLib_Source::reqSourcePowerOff()
 {
-    SYS_LOG(LOG_START, "reqSourcePowerOff() app_source_req_power_off start \n");
+    SYS_LOG(HMI_LOG_START, "reqSourcePowerOff() app_source_req_power_off start \n");
     if (app_source_handle_t handle = m_appSource.load())
         app_source_req_power_off(handle);
-    SYS_LOG(LOG_END, "reqSourcePowerOff() app_source_req_power_off end \n");
+    SYS_LOG(HMI_LOG_END, "reqSourcePowerOff() app_source_req_power_off end \n");
 }
 
 void CSystemLib_Source::SetPoweronBaseSrc()
 {
     const int last = m_lastSource.load();
-    SYS_LOG(LOG_START, "SetPoweronBaseSrc() app_source_power_on_set_base_src start, m_lastSource = %d \n", last);
+    SYS_LOG(HMI_LOG_START, "SetPoweronBaseSrc() app_source_power_on_set_base_src start, m_lastSource = %d \n", last);
     app_source_power_on_set_base_src(last);
-    SYS_LOG(LOG_END, "SetPoweronBaseSrc() app_source_power_on_set_base_src end \n");
+    SYS_LOG(HMI_LOG_END, "SetPoweronBaseSrc() app_source_power_on_set_base_src end \n");
 }
 
 // The platform's mixing convention: 0 starts mixing, 1 stops it. The flag follows the HMI's own
@@ -448,12 +448,12 @@ void CSystemLib_Source::SetPoweronBaseSrc()
 void CSystemLib_Source::requestMix(const char* operation, const char* serviceCall,
                                    int (*request)(app_source_handle_t, int), std::atomic<bool>& flag, bool mixOn)
 {
-    SYS_LOG(LOG_START, "%s() %s start, mix = %d \n", operation, serviceCall, mixOn);
+    SYS_LOG(HMI_LOG_START, "%s() %s start, mix = %d \n", operation, serviceCall, mixOn);
     if (app_source_handle_t handle = m_appSource.load()) {
         request(handle, mixOn ? 0 : 1);
         flag.store(mixOn);
     }
-    SYS_LOG(LOG_END, "%s() %s end \n", operation, serviceCall);
+    SYS_LOG(HMI_LOG_END, "%s() %s end \n", operation, serviceCall);
 }
 
 void CSystemLib_Source::reqNaviAudioMix(int status)
@@ -491,13 +491,13 @@ bool CSystemLib_Source::getAndroidAutoNavittssource()
 
 void CSystemLib_Source::setCarplayduck(int status)
 {
-    SYS_LOG(LOG_START, "setCarplayduck() app_source_req_carplay_duck start, status = %d \n", status);
+    SYS_LOG(HMI_LOG_START, "setCarplayduck() app_source_req_carplay_duck start, status = %d \n", status);
     if (app_source_handle_t handle = m_appSource.load())
         app_source_req_carplay_duck(handle, status != 0 ? 1 : 0);
-    SYS_LOG(LOG_END, "setCarplayduck() app_source_req_carplay_duck end \n");
+    SYS_LOG(HMI_LOG_END, "setCarplayduck() app_source_req_carplay_duck end \n");
 }
 
 void CSystemLib_Source::setAndroidAutoduck(int status)
 {
-    SYS_LOG(LOG_INFO, "setAndroidAutoduck() status = %d, no request \n", status);
+    SYS_LOG(HMI_LOG_INFO, "setAndroidAutoduck() status = %d, no request \n", status);
 }

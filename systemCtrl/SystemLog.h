@@ -10,14 +10,15 @@ enum SystemLogModule {
     LOG_MODULE_LINEDIAG = 2013,
 };
 
+// HMI_ prefixed: <syslog.h> takes LOG_INFO, LOG_ERR and the like as macros.
 enum SystemLogLevel {
-    LOG_INFO = 1,
-    LOG_START = 2,
-    LOG_END = 4,
-    LOG_CALLBACK = 8,
-    LOG_ERROR = 16,
-    LOG_HANDWRITE = 32,
-    LOG_KEYBOARD = 64,
+    HMI_LOG_INFO = 1,
+    HMI_LOG_START = 2,
+    HMI_LOG_END = 4,
+    HMI_LOG_CALLBACK = 8,
+    HMI_LOG_ERROR = 16,
+    HMI_LOG_HANDWRITE = 32,
+    HMI_LOG_KEYBOARD = 64,
 };
 
 #define SYS_LOG(level, ...) kiv_debug_log(LOG_MODULE_SYSTEMCTRL, (level), __VA_ARGS__)

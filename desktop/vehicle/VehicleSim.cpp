@@ -236,6 +236,44 @@ void VehicleSim::reset(bool keepRegistrations)
     if (keepRegistrations)
         m_state.registrations = kept;
     m_requests.clear();
+    m_sourceAnswersHeld = false;
+    m_heldSourceAnswers.clear();
+}
+
+void VehicleSim::holdSourceAnswers()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sourceAnswersHeld = true;
+}
+
+void VehicleSim::releaseSourceAnswers()
+{
+    std::deque<std::function<void()>> held;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_sourceAnswersHeld = false;
+        held.swap(m_heldSourceAnswers);
+    }
+    for (auto& task : held)
+        post(Service::Source, std::move(task));
+}
+
+size_t VehicleSim::heldSourceAnswers() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_heldSourceAnswers.size();
+}
+
+void VehicleSim::postSourceAnswer(std::function<void()> task, int delayMs)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_sourceAnswersHeld) {
+            m_heldSourceAnswers.push_back(std::move(task));
+            return;
+        }
+    }
+    post(Service::Source, std::move(task), delayMs);
 }
 
 bool VehicleSim::waitIdle(std::chrono::milliseconds timeout)

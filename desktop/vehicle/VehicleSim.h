@@ -231,6 +231,12 @@ public:
     bool setRawClock(int year, int month, int day, int hour, int minute);
     // Any other state value (coding record, CAN values, delays, ...)
     void update(const std::function<void(vehiclesim::State&)>& change);
+    // The source service's gate: while held, its answers (switch results, recoveries, mixing
+    // notices) wait here instead of being delivered, until releaseSourceAnswers() sends them on,
+    // in order and at once. reset() opens the gate and drops what it held.
+    void holdSourceAnswers();
+    void releaseSourceAnswers();
+    size_t heldSourceAnswers() const;
 
     // --- Service side, used by the platform C functions ---
     template <typename F> auto withState(F&& f) -> decltype(f(std::declval<vehiclesim::State&>()))
@@ -240,6 +246,8 @@ public:
     }
     void record(const std::string& line);
     void post(vehiclesim::Service service, std::function<void()> task, int delayMs = 0);
+    // An answer of the source service: posted after delayMs, or held while the gate is shut.
+    void postSourceAnswer(std::function<void()> task, int delayMs);
     void acknowledge(bool power, bool value, bool ok);
     void recordIpcFrame(int service, int messageId, const uint8_t* payload, size_t length);
     static std::string hex(const void* data, size_t length);
@@ -261,6 +269,8 @@ private:
     mutable std::condition_variable m_changed; // request log grew, an acknowledgement arrived
     vehiclesim::State m_state;
     std::deque<std::string> m_requests;
+    bool m_sourceAnswersHeld = false;
+    std::deque<std::function<void()>> m_heldSourceAnswers;
     std::array<std::unique_ptr<ServiceThread>, vehiclesim::ServiceCount> m_threads;
     std::unique_ptr<IpcPeers> m_peers;
     std::unique_ptr<ControlServer> m_control;

@@ -1,5 +1,5 @@
 // Source service: switch requests answered after a short delay on the source thread (scriptable
-// to fail or to land elsewhere), camera, power, mixing and last-source bookkeeping.
+// to fail or to land elsewhere, held back by the tests' gate), camera, power, mixing and last-source bookkeeping.
 #include "SimRequest.h"
 
 using namespace vehiclesim;
@@ -30,7 +30,7 @@ void reportLater(source_option_t option, source_specific_t source, source_enable
                  std::function<void(State&)> change = nullptr)
 {
     VehicleSim& sim = VehicleSim::instance();
-    sim.post(Service::Source, [&sim, option, source, startEnd, change] {
+    sim.postSourceAnswer([&sim, option, source, startEnd, change] {
         source_call_back_t callback = sim.withState([&change](State& s) {
             if (change)
                 change(s);
@@ -44,7 +44,7 @@ void reportLater(source_option_t option, source_specific_t source, source_enable
 void mixLater(int mix, void (*callback)(int))
 {
     if (callback)
-        VehicleSim::instance().post(Service::Source, [callback, mix] { callback(mix); }, answerDelay());
+        VehicleSim::instance().postSourceAnswer([callback, mix] { callback(mix); }, answerDelay());
 }
 
 template <typename Callback>

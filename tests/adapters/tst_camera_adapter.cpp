@@ -7,7 +7,7 @@
 #include "SystemLib_Camera.h"
 #include "Systemlib_Navi.h"
 
-class CameraAdapterTest : public QObject
+class TestCameraAdapter : public QObject
 {
     Q_OBJECT
 
@@ -34,12 +34,12 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void CameraAdapterTest::init()
+void TestCameraAdapter::init()
 {
     VehicleSim::instance().reset();
 }
 
-void CameraAdapterTest::cleanup()
+void TestCameraAdapter::cleanup()
 {
     CSystemLib_Camera::destroyInstance();
     delete m_spy;
@@ -49,7 +49,7 @@ void CameraAdapterTest::cleanup()
     VehicleSim::instance().reset();
 }
 
-void CameraAdapterTest::registrationReportsCurrentState_data()
+void TestCameraAdapter::registrationReportsCurrentState_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("records");
@@ -59,7 +59,7 @@ void CameraAdapterTest::registrationReportsCurrentState_data()
     QTest::newRow("3 reads off") << 3 << QStringList{"off()"};
 }
 
-void CameraAdapterTest::registrationReportsCurrentState()
+void TestCameraAdapter::registrationReportsCurrentState()
 {
     QFETCH(int, status);
     QFETCH(QStringList, records);
@@ -71,7 +71,7 @@ void CameraAdapterTest::registrationReportsCurrentState()
     QCOMPARE(m_camera->getCameraState(), status == 1 || status == 2);
 }
 
-void CameraAdapterTest::reverseCallback_data()
+void TestCameraAdapter::reverseCallback_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("records");
@@ -81,7 +81,7 @@ void CameraAdapterTest::reverseCallback_data()
     QTest::newRow("3 ignored") << 3 << QStringList{};
 }
 
-void CameraAdapterTest::reverseCallback()
+void TestCameraAdapter::reverseCallback()
 {
     QFETCH(int, status);
     QFETCH(QStringList, records);
@@ -99,7 +99,7 @@ void CameraAdapterTest::reverseCallback()
     QCOMPARE(m_spy->records(), records);
 }
 
-void CameraAdapterTest::nullHandleReadsOff()
+void TestCameraAdapter::nullHandleReadsOff()
 {
     VehicleSim::instance().setAttachNull(vehiclesim::Service::V4l, true);
     VehicleSim::instance().update([](vehiclesim::State& s) { s.reverseStatus = 2; });
@@ -110,7 +110,7 @@ void CameraAdapterTest::nullHandleReadsOff()
     QCOMPARE(VehicleSim::instance().reverse(1), 0);
 }
 
-void CameraAdapterTest::naviAdapterIsASingleton()
+void TestCameraAdapter::naviAdapterIsASingleton()
 {
     CSystemLib_Navi* navi = CSystemLib_Navi::instance();
     QCOMPARE(CSystemLib_Navi::instance(), navi);
@@ -122,5 +122,5 @@ void CameraAdapterTest::naviAdapterIsASingleton()
     CSystemLib_Navi::destroyInstance();
 }
 
-QTEST_GUILESS_MAIN(CameraAdapterTest)
+QTEST_GUILESS_MAIN(TestCameraAdapter)
 #include "tst_camera_adapter.moc"

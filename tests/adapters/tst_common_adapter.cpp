@@ -13,7 +13,7 @@
 
 using vehiclesim::Service;
 
-class CommonAdapterTest : public QObject
+class TestCommonAdapter : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void CommonAdapterTest::init()
+void TestCommonAdapter::init()
 {
     VehicleSim::instance().reset();
     VehicleSim::instance().update([](vehiclesim::State& s) {
@@ -67,7 +67,7 @@ void CommonAdapterTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void CommonAdapterTest::cleanup()
+void TestCommonAdapter::cleanup()
 {
     CSystemLib_HdKey::destroyInstance();
     delete m_spy;
@@ -77,13 +77,13 @@ void CommonAdapterTest::cleanup()
     VehicleSim::instance().reset();
 }
 
-void CommonAdapterTest::registrationReadsCanInfo()
+void TestCommonAdapter::registrationReadsCanInfo()
 {
     QCOMPARE(m_hdkey->getVehicleMode(), 1);
     QCOMPARE(m_hdkey->getCanLanguage(), 3);
 }
 
-void CommonAdapterTest::keysAndEncoder()
+void TestCommonAdapter::keysAndEncoder()
 {
     QCOMPARE(VehicleSim::instance().key(1, 3, 1), 1);
     QCOMPARE(VehicleSim::instance().rotate(1, 200), 1);
@@ -92,7 +92,7 @@ void CommonAdapterTest::keysAndEncoder()
     QCOMPARE(m_spy->records(), (QStringList{"keyPressed(3,1,1)", "keyRotated(1,200)"}));
 }
 
-void CommonAdapterTest::eventValues_data()
+void TestCommonAdapter::eventValues_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<int>("value");
@@ -111,7 +111,7 @@ void CommonAdapterTest::eventValues_data()
     QTest::newRow("outside temperature") << "outsideTemperature" << -3 << "outsideTemperature(-3.5)";
 }
 
-void CommonAdapterTest::eventValues()
+void TestCommonAdapter::eventValues()
 {
     QFETCH(QString, event);
     QFETCH(int, value);
@@ -131,7 +131,7 @@ void CommonAdapterTest::eventValues()
     QCOMPARE(m_spy->records(), QStringList{record});
 }
 
-void CommonAdapterTest::gpsPositionHandOver()
+void TestCommonAdapter::gpsPositionHandOver()
 {
     // Nothing to hand over before the first position.
     m_hdkey->sysSendGpsPositionInfo();
@@ -155,7 +155,7 @@ void CommonAdapterTest::gpsPositionHandOver()
     QCOMPARE(m_hdkey->gpsInfoTolLatlLon(1, nullptr), 0);
 }
 
-void CommonAdapterTest::gpsCopyRacingReaders()
+void TestCommonAdapter::gpsCopyRacingReaders()
 {
     std::atomic<bool> done{false};
     std::thread service([&done] {
@@ -178,7 +178,7 @@ void CommonAdapterTest::gpsCopyRacingReaders()
     }
 }
 
-void CommonAdapterTest::destroyWhileGpsArrives()
+void TestCommonAdapter::destroyWhileGpsArrives()
 {
     // The GPS copy is freed with the adapter; a callback in progress keeps it alive until done.
     std::atomic<bool> done{false};
@@ -204,7 +204,7 @@ void CommonAdapterTest::destroyWhileGpsArrives()
     QCOMPARE(spy.argsOf("gps").last(), (QVariantList{107258880, 921600}));
 }
 
-void CommonAdapterTest::lineDiagnosisData_data()
+void TestCommonAdapter::lineDiagnosisData_data()
 {
     QTest::addColumn<int>("eventid");
     QTest::addColumn<int>("value");
@@ -214,7 +214,7 @@ void CommonAdapterTest::lineDiagnosisData_data()
     QTest::newRow("event 3 goes out empty") << 3 << 1 << 0 << 0;
 }
 
-void CommonAdapterTest::lineDiagnosisData()
+void TestCommonAdapter::lineDiagnosisData()
 {
     QFETCH(int, eventid);
     QFETCH(int, value);
@@ -229,7 +229,7 @@ void CommonAdapterTest::lineDiagnosisData()
              QByteArray(reinterpret_cast<const char*>(&expected), sizeof expected));
 }
 
-void CommonAdapterTest::mediaRecordBytes_data()
+void TestCommonAdapter::mediaRecordBytes_data()
 {
     QTest::addColumn<int>("sourceID");
     QTest::addColumn<QByteArray>("head"); // hex of the first eight bytes, empty when nothing is sent
@@ -239,7 +239,7 @@ void CommonAdapterTest::mediaRecordBytes_data()
     QTest::newRow("5 not sent") << 5 << QByteArray();
 }
 
-void CommonAdapterTest::mediaRecordBytes()
+void TestCommonAdapter::mediaRecordBytes()
 {
     QFETCH(int, sourceID);
     QFETCH(QByteArray, head);
@@ -254,7 +254,7 @@ void CommonAdapterTest::mediaRecordBytes()
     QCOMPARE(sent.first().split(' ').last().toLatin1(), expected);
 }
 
-void CommonAdapterTest::clockWithCurrentDate()
+void TestCommonAdapter::clockWithCurrentDate()
 {
     const QDate before = QDate::currentDate();
     m_hdkey->setDatetime(-1, -1, -1, 8, 30);
@@ -266,7 +266,7 @@ void CommonAdapterTest::clockWithCurrentDate()
     QCOMPARE(sent.first().mid(3), (QList<int>{8, 30, 0}));
 }
 
-void CommonAdapterTest::sunroofStatus_data()
+void TestCommonAdapter::sunroofStatus_data()
 {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
@@ -278,7 +278,7 @@ void CommonAdapterTest::sunroofStatus_data()
     QTest::newRow("closed asked, 1 5") << 1 << 5 << false << true;
 }
 
-void CommonAdapterTest::sunroofStatus()
+void TestCommonAdapter::sunroofStatus()
 {
     QFETCH(int, a);
     QFETCH(int, b);
@@ -288,7 +288,7 @@ void CommonAdapterTest::sunroofStatus()
     QCOMPARE(m_hdkey->getWindowState(openState), result);
 }
 
-void CommonAdapterTest::languageAndRequests()
+void TestCommonAdapter::languageAndRequests()
 {
     m_hdkey->setLanguageTypeToCAN(4);
     QVERIFY(simRequests("app_common_set_language").isEmpty());
@@ -323,7 +323,7 @@ void CommonAdapterTest::languageAndRequests()
     QCOMPARE(m_hdkey->getOutsideTempStatus(), -0.5);
 }
 
-void CommonAdapterTest::codingRecords()
+void TestCommonAdapter::codingRecords()
 {
     CrossThreadSpy spy;
     spy.watch("coding", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_codingchanged);
@@ -346,7 +346,7 @@ void CommonAdapterTest::codingRecords()
     QCOMPARE(simRequests("core_rpc_attach").size(), 1);
 }
 
-void CommonAdapterTest::nullHandleSkipsRequests()
+void TestCommonAdapter::nullHandleSkipsRequests()
 {
     CSystemLib_HdKey::destroyInstance();
     VehicleSim::instance().reset();
@@ -385,5 +385,5 @@ void CommonAdapterTest::nullHandleSkipsRequests()
     QCOMPARE(VehicleSim::instance().key(1, 1, 1), 0);
 }
 
-QTEST_GUILESS_MAIN(CommonAdapterTest)
+QTEST_GUILESS_MAIN(TestCommonAdapter)
 #include "tst_common_adapter.moc"

@@ -11,7 +11,7 @@
 
 using vehiclesim::Service;
 
-class PowerAdapterTest : public QObject
+class TestPowerAdapter : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void PowerAdapterTest::init()
+void TestPowerAdapter::init()
 {
     VehicleSim::instance().reset();
     m_power = CSystemLib_Power::instance();
@@ -55,7 +55,7 @@ void PowerAdapterTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void PowerAdapterTest::cleanup()
+void TestPowerAdapter::cleanup()
 {
     CSystemLib_Power::destroyInstance();
     delete m_spy;
@@ -65,7 +65,7 @@ void PowerAdapterTest::cleanup()
     VehicleSim::instance().reset();
 }
 
-void PowerAdapterTest::powerEventAcknowledged_data()
+void TestPowerAdapter::powerEventAcknowledged_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<bool>("ackPowerOn");
@@ -75,7 +75,7 @@ void PowerAdapterTest::powerEventAcknowledged_data()
     QTest::newRow("3 second on") << 3 << true;
 }
 
-void PowerAdapterTest::powerEventAcknowledged()
+void TestPowerAdapter::powerEventAcknowledged()
 {
     QFETCH(int, event);
     QFETCH(bool, ackPowerOn);
@@ -90,7 +90,7 @@ void PowerAdapterTest::powerEventAcknowledged()
     QCOMPARE(m_power->getPowerEventStatus(), event);
 }
 
-void PowerAdapterTest::invalidEventRepeatsTheLastOne()
+void TestPowerAdapter::invalidEventRepeatsTheLastOne()
 {
     VehicleSim::instance().power(1);
     const vehiclesim::Ack ack = VehicleSim::instance().power(7);
@@ -101,7 +101,7 @@ void PowerAdapterTest::invalidEventRepeatsTheLastOne()
     QCOMPARE(m_power->getPowerEventStatus(), 1);
 }
 
-void PowerAdapterTest::powerStatusMapping_data()
+void TestPowerAdapter::powerStatusMapping_data()
 {
     QTest::addColumn<bool>("platformOn");
     QTest::addColumn<int>("status");
@@ -110,7 +110,7 @@ void PowerAdapterTest::powerStatusMapping_data()
     QTest::newRow("service 1 is off") << false << 0;
 }
 
-void PowerAdapterTest::powerStatusMapping()
+void TestPowerAdapter::powerStatusMapping()
 {
     QFETCH(bool, platformOn);
     QFETCH(int, status);
@@ -118,7 +118,7 @@ void PowerAdapterTest::powerStatusMapping()
     QCOMPARE(m_power->getPowerStatus(), status);
 }
 
-void PowerAdapterTest::standbyAcknowledged()
+void TestPowerAdapter::standbyAcknowledged()
 {
     const vehiclesim::Ack ack = VehicleSim::instance().standby();
     QVERIFY(ack.received);
@@ -127,7 +127,7 @@ void PowerAdapterTest::standbyAcknowledged()
     QVERIFY(m_spy->waitFor("standby"));
 }
 
-void PowerAdapterTest::restartsAndAnimationEnds()
+void TestPowerAdapter::restartsAndAnimationEnds()
 {
     QVERIFY(!m_power->getAppAnimPlayEnd());
     QVERIFY(!m_power->getAppAnimWarningEnd());
@@ -142,7 +142,7 @@ void PowerAdapterTest::restartsAndAnimationEnds()
     QCOMPARE(m_spy->count("mhRestart"), 1);
 }
 
-void PowerAdapterTest::openingEndNeedsTheAnimationService()
+void TestPowerAdapter::openingEndNeedsTheAnimationService()
 {
     recreate();
     VehicleSim::instance().clearRequests();
@@ -155,7 +155,7 @@ void PowerAdapterTest::openingEndNeedsTheAnimationService()
     QCOMPARE(simRequests("app_anim_attach").size(), 1);
 }
 
-void PowerAdapterTest::screenStatusGoesToTheCommonService()
+void TestPowerAdapter::screenStatusGoesToTheCommonService()
 {
     m_power->setScreenStatus(1, 0, 1);
     const auto lcd = VehicleSim::instance().state().lcd;
@@ -164,7 +164,7 @@ void PowerAdapterTest::screenStatusGoesToTheCommonService()
     QCOMPARE(lcd[2], 1);
 }
 
-void PowerAdapterTest::nullHandlesOnlyLog()
+void TestPowerAdapter::nullHandlesOnlyLog()
 {
     VehicleSim::instance().reset();
     VehicleSim::instance().setAttachNull(Service::Anim, true);
@@ -181,7 +181,7 @@ void PowerAdapterTest::nullHandlesOnlyLog()
     QVERIFY(VehicleSim::instance().power(0).received);
 }
 
-void PowerAdapterTest::eventsRacingReaders()
+void TestPowerAdapter::eventsRacingReaders()
 {
     std::atomic<bool> done{false};
     std::thread platform([&done] {
@@ -209,5 +209,5 @@ void PowerAdapterTest::eventsRacingReaders()
     QVERIFY(m_spy->waitFor("power", 40));
 }
 
-QTEST_GUILESS_MAIN(PowerAdapterTest)
+QTEST_GUILESS_MAIN(TestPowerAdapter)
 #include "tst_power_adapter.moc"

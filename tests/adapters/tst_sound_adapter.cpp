@@ -6,7 +6,7 @@
 #include "CrossThreadSpy.h"
 #include "SystemLib_Media.h"
 
-class SoundAdapterTest : public QObject
+class TestSoundAdapter : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void SoundAdapterTest::init()
+void TestSoundAdapter::init()
 {
     VehicleSim::instance().reset();
     m_media = CSystemLib_Media::instance();
@@ -36,7 +36,7 @@ void SoundAdapterTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void SoundAdapterTest::cleanup()
+void TestSoundAdapter::cleanup()
 {
     CSystemLib_Media::destroyInstance();
     delete m_spy;
@@ -46,7 +46,7 @@ void SoundAdapterTest::cleanup()
     VehicleSim::instance().reset();
 }
 
-void SoundAdapterTest::responseMapping_data()
+void TestSoundAdapter::responseMapping_data()
 {
     QTest::addColumn<int>("response");
     QTest::addColumn<int>("result");
@@ -68,7 +68,7 @@ void SoundAdapterTest::responseMapping_data()
     QTest::newRow("99 dropped") << 99 << 1 << QVariantList{};
 }
 
-void SoundAdapterTest::responseMapping()
+void TestSoundAdapter::responseMapping()
 {
     QFETCH(int, response);
     QFETCH(int, result);
@@ -79,7 +79,7 @@ void SoundAdapterTest::responseMapping()
     QCOMPARE(m_spy->argsOf("soundChanged"), emitted.isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{emitted});
 }
 
-void SoundAdapterTest::setterValues_data()
+void TestSoundAdapter::setterValues_data()
 {
     QTest::addColumn<QString>("setter");
     QTest::addColumn<int>("type");
@@ -97,7 +97,7 @@ void SoundAdapterTest::setterValues_data()
     QTest::newRow("siri always the volume") << "siri" << 0 << 9 << 31 << 9;
 }
 
-void SoundAdapterTest::setterValues()
+void TestSoundAdapter::setterValues()
 {
     QFETCH(QString, setter);
     QFETCH(int, type);
@@ -113,7 +113,7 @@ void SoundAdapterTest::setterValues()
     QCOMPARE(simRequestArgs("app_sound_set_param_value", 2), (QList<QList<int>>{{parameter, value}}));
 }
 
-void SoundAdapterTest::gettersReadTheService()
+void TestSoundAdapter::gettersReadTheService()
 {
     VehicleSim::instance().update([](vehiclesim::State& s) {
         s.volumes[SND_PARAM_ENT_VOL] = 17;
@@ -128,7 +128,7 @@ void SoundAdapterTest::gettersReadTheService()
     QVERIFY(simRequests("app_sound_set_param_value").isEmpty());
 }
 
-void SoundAdapterTest::beepAndMute()
+void TestSoundAdapter::beepAndMute()
 {
     m_media->touchBeep(2);
     QCOMPARE(VehicleSim::instance().state().lastBeep, 0);
@@ -143,7 +143,7 @@ void SoundAdapterTest::beepAndMute()
     QVERIFY(m_spy->argsOf("soundChanged").contains(QVariantList{0, 0}));
 }
 
-void SoundAdapterTest::callbackAfterDestroyFindsNoInstance()
+void TestSoundAdapter::callbackAfterDestroyFindsNoInstance()
 {
     CSystemLib_Media::destroyInstance();
     QCOMPARE(VehicleSim::instance().sound(13, 5), 1);
@@ -152,5 +152,5 @@ void SoundAdapterTest::callbackAfterDestroyFindsNoInstance()
     QCOMPARE(m_spy->count("soundChanged"), 0);
 }
 
-QTEST_GUILESS_MAIN(SoundAdapterTest)
+QTEST_GUILESS_MAIN(TestSoundAdapter)
 #include "tst_sound_adapter.moc"

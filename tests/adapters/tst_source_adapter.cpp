@@ -12,7 +12,7 @@
 using vehiclesim::Service;
 using vehiclesim::SourceAnswer;
 
-class SourceAdapterTest : public QObject
+class TestSourceAdapter : public QObject
 {
     Q_OBJECT
 
@@ -45,12 +45,10 @@ private slots:
 
 private:
     QList<QList<int>> switchRequests() const { return simRequestArgs("app_source_switch_mode", 4); }
-    // The service answers late enough for the checks that follow a request (and for a shortened
-    // guard to fire first).
-    void holdAnswers(int ms = 1500)
-    {
-        VehicleSim::instance().update([ms](vehiclesim::State& s) { s.answerDelayMs = ms; });
-    }
+    // The service's answers wait at the vehicle's gate: the checks that follow a request see the
+    // state before any answer (and a shortened guard fires first). cleanup() drops them.
+    void holdAnswers() { VehicleSim::instance().holdSourceAnswers(); }
+    size_t heldAnswers() const { return VehicleSim::instance().heldSourceAnswers(); }
     void settle()
     {
         QVERIFY(VehicleSim::instance().waitIdle());
@@ -61,7 +59,7 @@ private:
     CrossThreadSpy* m_spy = nullptr;
 };
 
-void SourceAdapterTest::init()
+void TestSourceAdapter::init()
 {
     VehicleSim::instance().reset();
     m_source = CSystemLib_Source::instance();
@@ -76,7 +74,7 @@ void SourceAdapterTest::init()
     VehicleSim::instance().clearRequests();
 }
 
-void SourceAdapterTest::cleanup()
+void TestSourceAdapter::cleanup()
 {
     CSystemLib_Source::destroyInstance();
     m_source = nullptr;
@@ -87,7 +85,7 @@ void SourceAdapterTest::cleanup()
     VehicleSim::instance().reset();
 }
 
-void SourceAdapterTest::requestType_data()
+void TestSourceAdapter::requestType_data()
 {
     QTest::addColumn<int>("srcid");
     QTest::addColumn<int>("type");
@@ -105,14 +103,15 @@ void SourceAdapterTest::requestType_data()
     QTest::newRow("-1 becomes base 0") << -1 << 0 << 0;
 }
 
-void SourceAdapterTest::requestType()
+void TestSourceAdapter::requestType()
 {
     QFETCH(int, srcid);
     QFETCH(int, type);
     QFETCH(int, requestedId);
-    holdAnswers(300);
+    holdAnswers();
     m_source->reqSource(srcid, 0, 0);
     QCOMPARE(switchRequests(), (QList<QList<int>>{{type, requestedId, 0, 0}}));
+    QCOMPARE(heldAnswers(), size_t(1));
     // Only base and video requests move the HMI's base source.
     QCOMPARE(m_source->getBaseSource(), type == 1 ? 0 : requestedId);
     QCOMPARE(m_source->getChangingSource(), requestedId);
@@ -120,16 +119,16 @@ void SourceAdapterTest::requestType()
     QCOMPARE(m_source->getPreInterruptSource(), type == 1);
 }
 
-void SourceAdapterTest::requestArgumentsNormalised()
+void TestSourceAdapter::requestArgumentsNormalised()
 {
-    holdAnswers(300);
+    holdAnswers();
     m_source->reqSource(14, 7, 3);
     m_source->reqSource(14, 1, 2);
     QCOMPARE(switchRequests(), (QList<QList<int>>{{1, 14, 0, 0}, {1, 14, 1, 2}}));
     QVERIFY(!m_source->getPreInterruptSource());
 }
 
-void SourceAdapterTest::secondBaseRequestRefusedThenCorrected()
+void TestSourceAdapter::secondBaseRequestRefusedThenCorrected()
 {
     m_source->reqSource(1, 0, 0);
     m_source->reqSource(5, 0, 0);
@@ -145,7 +144,7 @@ void SourceAdapterTest::secondBaseRequestRefusedThenCorrected()
     QCOMPARE(m_source->getChangingSource(), 0);
 }
 
-void SourceAdapterTest::changeLandingElsewhereIsCorrected()
+void TestSourceAdapter::changeLandingElsewhereIsCorrected()
 {
     // The service lands twice on 9 before it lands on the requested 3: the correction repeats.
     SourceAnswer elsewhere;
@@ -162,7 +161,7 @@ void SourceAdapterTest::changeLandingElsewhereIsCorrected()
     QCOMPARE(m_spy->argsOf("sourceChanged").first(), (QVariantList{0, 9, 0}));
 }
 
-void SourceAdapterTest::interruptStartPassesPendingBaseChange()
+void TestSourceAdapter::interruptStartPassesPendingBaseChange()
 {
     holdAnswers();
     m_source->reqSource(1, 0, 0);
@@ -174,7 +173,7 @@ void SourceAdapterTest::interruptStartPassesPendingBaseChange()
     QCOMPARE(m_source->getChangingSource(), 14);
 }
 
-void SourceAdapterTest::guardTimeoutCorrectsLostChange()
+void TestSourceAdapter::guardTimeoutCorrectsLostChange()
 {
     QCOMPARE(m_source->sourceGuardInterval(), 3000);
     m_source->setSourceGuardInterval(100);
@@ -190,7 +189,7 @@ void SourceAdapterTest::guardTimeoutCorrectsLostChange()
     QVERIFY(m_source->sourceGuardActive());
 }
 
-void SourceAdapterTest::guardTimeoutClearsFinishedChange()
+void TestSourceAdapter::guardTimeoutClearsFinishedChange()
 {
     m_source->setSourceGuardInterval(100);
     holdAnswers();
@@ -202,7 +201,7 @@ void SourceAdapterTest::guardTimeoutClearsFinishedChange()
     QCOMPARE(switchRequests().size(), 2);
 }
 
-void SourceAdapterTest::interruptRequestVersusCallback_data()
+void TestSourceAdapter::interruptRequestVersusCallback_data()
 {
     QTest::addColumn<int>("interrupt");
     QTest::addColumn<bool>("stillPending");
@@ -211,7 +210,7 @@ void SourceAdapterTest::interruptRequestVersusCallback_data()
     QTest::newRow("35 only for requests") << 35 << true;
 }
 
-void SourceAdapterTest::interruptRequestVersusCallback()
+void TestSourceAdapter::interruptRequestVersusCallback()
 {
     QFETCH(int, interrupt);
     QFETCH(bool, stillPending);
@@ -227,7 +226,7 @@ void SourceAdapterTest::interruptRequestVersusCallback()
     QCOMPARE(switchRequests().size(), stillPending ? 1 : 2);
 }
 
-void SourceAdapterTest::cameraRequestLeavesChangeState()
+void TestSourceAdapter::cameraRequestLeavesChangeState()
 {
     holdAnswers();
     m_source->reqSource(1, 0, 0);
@@ -242,7 +241,7 @@ void SourceAdapterTest::cameraRequestLeavesChangeState()
     QVERIFY(m_source->sourceGuardActive());
 }
 
-void SourceAdapterTest::resultForwarded_data()
+void TestSourceAdapter::resultForwarded_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("eventid");
@@ -254,7 +253,7 @@ void SourceAdapterTest::resultForwarded_data()
     QTest::newRow("-1") << -1 << 255;
 }
 
-void SourceAdapterTest::resultForwarded()
+void TestSourceAdapter::resultForwarded()
 {
     QFETCH(int, result);
     QFETCH(int, eventid);
@@ -263,7 +262,7 @@ void SourceAdapterTest::resultForwarded()
     QCOMPARE(m_spy->argsOf("sourceChanged"), (QList<QVariantList>{{eventid, 3, 1}}));
 }
 
-void SourceAdapterTest::phoneChangeReportedDuringCorrection()
+void TestSourceAdapter::phoneChangeReportedDuringCorrection()
 {
     holdAnswers();
     m_source->reqSource(1, 0, 0);
@@ -278,7 +277,7 @@ void SourceAdapterTest::phoneChangeReportedDuringCorrection()
     QVERIFY(!m_source->getSourceChangingStatus());
 }
 
-void SourceAdapterTest::lvdsStatus_data()
+void TestSourceAdapter::lvdsStatus_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("emitted");
@@ -288,7 +287,7 @@ void SourceAdapterTest::lvdsStatus_data()
     QTest::newRow("-1 invalid") << -1 << false;
 }
 
-void SourceAdapterTest::lvdsStatus()
+void TestSourceAdapter::lvdsStatus()
 {
     QFETCH(int, status);
     QFETCH(bool, emitted);
@@ -297,7 +296,7 @@ void SourceAdapterTest::lvdsStatus()
     QCOMPARE(m_spy->argsOf("lvds"), emitted ? QList<QVariantList>{{status}} : QList<QVariantList>{});
 }
 
-void SourceAdapterTest::mixingRequestsAndNotices()
+void TestSourceAdapter::mixingRequestsAndNotices()
 {
     m_source->reqNaviAudioMix(1);
     QVERIFY(m_source->getNavittssource());
@@ -327,7 +326,7 @@ void SourceAdapterTest::mixingRequestsAndNotices()
 
 // The pass-through operations each reach their own service call; the power-on base source is the
 // last source last read.
-void SourceAdapterTest::queriesAndCommands()
+void TestSourceAdapter::queriesAndCommands()
 {
     VehicleSim::instance().update([](vehiclesim::State& s) {
         s.lastSource = 8;
@@ -356,7 +355,7 @@ void SourceAdapterTest::queriesAndCommands()
     settle();
 }
 
-void SourceAdapterTest::nullHandleOnlyLogs()
+void TestSourceAdapter::nullHandleOnlyLogs()
 {
     CSystemLib_Source::destroyInstance();
     VehicleSim::instance().reset();
@@ -382,7 +381,7 @@ void SourceAdapterTest::nullHandleOnlyLogs()
     QCOMPARE(m_source->getLastSource(), 8);
 }
 
-void SourceAdapterTest::callbackAfterDestroyFindsNoInstance()
+void TestSourceAdapter::callbackAfterDestroyFindsNoInstance()
 {
     CSystemLib_Source::destroyInstance();
     m_source = nullptr;
@@ -401,7 +400,7 @@ void SourceAdapterTest::callbackAfterDestroyFindsNoInstance()
     QVERIFY(spy.waitFor("sourceChanged"));
 }
 
-void SourceAdapterTest::callbacksRacingRequests()
+void TestSourceAdapter::callbacksRacingRequests()
 {
     // Service callbacks (and the corrections they send) race GUI-thread requests and queries.
     VehicleSim::instance().update([](vehiclesim::State& s) { s.answerDelayMs = 1; });
@@ -425,7 +424,7 @@ void SourceAdapterTest::callbacksRacingRequests()
     QVERIFY(m_spy->count("sourceChanged") > 0);
 }
 
-void SourceAdapterTest::destroyWhileCallbacksArrive()
+void TestSourceAdapter::destroyWhileCallbacksArrive()
 {
     // The controller going down while the service keeps calling back: each callback finds the
     // adapter alive for as long as it uses it, or finds none.
@@ -456,5 +455,5 @@ void SourceAdapterTest::destroyWhileCallbacksArrive()
     QCOMPARE(spy.argsOf("sourceChanged").last(), (QVariantList{4, 2, 1}));
 }
 
-QTEST_GUILESS_MAIN(SourceAdapterTest)
+QTEST_GUILESS_MAIN(TestSourceAdapter)
 #include "tst_source_adapter.moc"

@@ -10,7 +10,7 @@
 #include "DrawTextInput.h"
 #include "ItemFrame.h"
 
-class tst_DrawText : public QObject
+class TestDrawText : public QObject
 {
     Q_OBJECT
 public:
@@ -45,7 +45,7 @@ private:
     static const QString longText() { return QStringLiteral("The quick brown fox jumps over the lazy dog"); }
 };
 
-void tst_DrawText::sizesItselfToItsFirstTextOnly()
+void TestDrawText::sizesItselfToItsFirstTextOnly()
 {
     CDrawText label;
     label.setFont(pixelFont());
@@ -69,7 +69,7 @@ void tst_DrawText::sizesItselfToItsFirstTextOnly()
     QCOMPARE(sized.size(), QSizeF(50, 10));
 }
 
-void tst_DrawText::sameTextTwiceStillSignals()
+void TestDrawText::sameTextTwiceStillSignals()
 {
     CDrawText label;
     QSignalSpy textChanged(&label, &CDrawText::textChanged);
@@ -80,14 +80,14 @@ void tst_DrawText::sameTextTwiceStillSignals()
     QCOMPARE(contentWidthChanged.count(), 2);
 }
 
-void tst_DrawText::negativeWidthTurnsPositive()
+void TestDrawText::negativeWidthTurnsPositive()
 {
     CDrawText label;
     label.setWidth(-40);
     QCOMPARE(label.width(), 40.0);
 }
 
-void tst_DrawText::elideKeepsTextInsideTheItem_data()
+void TestDrawText::elideKeepsTextInsideTheItem_data()
 {
     QTest::addColumn<int>("elide");
     QTest::addColumn<bool>("insideItem");
@@ -97,7 +97,7 @@ void tst_DrawText::elideKeepsTextInsideTheItem_data()
     QTest::newRow("ElideNone draws on past the item") << int(CDrawText::ElideNone) << false;
 }
 
-void tst_DrawText::elideKeepsTextInsideTheItem()
+void TestDrawText::elideKeepsTextInsideTheItem()
 {
     QFETCH(int, elide);
     QFETCH(bool, insideItem);
@@ -115,7 +115,7 @@ void tst_DrawText::elideKeepsTextInsideTheItem()
     }
 }
 
-void tst_DrawText::multiLineElideUsesTheWholeArea()
+void TestDrawText::multiLineElideUsesTheWholeArea()
 {
     const int lineHeight = QFontMetrics(pixelFont()).height();
     ItemFrame frame(400, 200);
@@ -139,7 +139,7 @@ void tst_DrawText::multiLineElideUsesTheWholeArea()
     QVERIFY2(rows.last() < lineHeight, qPrintable(QString::number(rows.last())));
 }
 
-void tst_DrawText::alignment_data()
+void TestDrawText::alignment_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("alignment");
@@ -154,7 +154,7 @@ void tst_DrawText::alignment_data()
         << longText() << int(CDrawText::AlignRight | CDrawText::AlignVCenter) << 0 << 300 << 399;
 }
 
-void tst_DrawText::alignment()
+void TestDrawText::alignment()
 {
     QFETCH(QString, text);
     QFETCH(int, alignment);
@@ -172,7 +172,7 @@ void tst_DrawText::alignment()
     QVERIFY2(inked.last() >= lastInkMin && inked.last() <= lastInkMax, qPrintable(QString::number(inked.last())));
 }
 
-void tst_DrawText::qmlSeesTypesEnumsAndProperties()
+void TestDrawText::qmlSeesTypesEnumsAndProperties()
 {
     qmlRegisterType<CDrawText>("Label", 2, 0, "Label");
     qmlRegisterType<CDrawTextInput>("LabelInput", 2, 0, "LabelInput");
@@ -218,5 +218,5 @@ void tst_DrawText::qmlSeesTypesEnumsAndProperties()
     QCOMPARE(field->verticalAlignment(), CDrawTextInput::AlignBottom);
 }
 
-QTEST_MAIN(tst_DrawText)
+QTEST_MAIN(TestDrawText)
 #include "tst_drawtext.moc"

@@ -115,7 +115,7 @@ public:
     CDrawTextInput* input = nullptr;
 };
 
-class tst_DrawTextInput : public QObject
+class TestDrawTextInput : public QObject
 {
     Q_OBJECT
 public:
@@ -141,12 +141,12 @@ private slots:
     void markingBarExtent();
 };
 
-void tst_DrawTextInput::initTestCase()
+void TestDrawTextInput::initTestCase()
 {
     QCOMPARE(QFontMetricsF(cjkFont()).horizontalAdvance(kCjk), 100.0);
 }
 
-void tst_DrawTextInput::construction()
+void TestDrawTextInput::construction()
 {
     FieldFixture field;
     CDrawTextInput fresh;
@@ -169,7 +169,7 @@ void tst_DrawTextInput::construction()
     QCOMPARE(field.frame.window().activeFocusItem(), field.input);
 }
 
-void tst_DrawTextInput::sizesItselfToItsFirstTextOnly()
+void TestDrawTextInput::sizesItselfToItsFirstTextOnly()
 {
     CDrawTextInput unsized;
     const QFont font = cjkFont();
@@ -187,7 +187,7 @@ void tst_DrawTextInput::sizesItselfToItsFirstTextOnly()
     QCOMPARE(field.input->width(), 20.0);
 }
 
-void tst_DrawTextInput::keyProtocol_data()
+void TestDrawTextInput::keyProtocol_data()
 {
     QTest::addColumn<int>("maximumLength");
     QTest::addColumn<QString>("script");
@@ -225,7 +225,7 @@ void tst_DrawTextInput::keyProtocol_data()
     QTest::newRow("other printable keys do not type") << 10 << "" << "" << 0 << 0;
 }
 
-void tst_DrawTextInput::keyProtocol()
+void TestDrawTextInput::keyProtocol()
 {
     QFETCH(int, maximumLength);
     QFETCH(QString, script);
@@ -241,7 +241,7 @@ void tst_DrawTextInput::keyProtocol()
     QCOMPARE(textSpy.count(), textChanged);
 }
 
-void tst_DrawTextInput::signalsOfEachEdit_data()
+void TestDrawTextInput::signalsOfEachEdit_data()
 {
     QTest::addColumn<int>("maximumLength");
     QTest::addColumn<QString>("before");
@@ -263,7 +263,7 @@ void tst_DrawTextInput::signalsOfEachEdit_data()
     QTest::newRow("setText") << 10 << "" << "T:ab" << QStringList{text, length, width};
 }
 
-void tst_DrawTextInput::signalsOfEachEdit()
+void TestDrawTextInput::signalsOfEachEdit()
 {
     QFETCH(int, maximumLength);
     QFETCH(QString, before);
@@ -281,7 +281,7 @@ void tst_DrawTextInput::signalsOfEachEdit()
     QCOMPARE(seen, emitted);
 }
 
-void tst_DrawTextInput::touchPlacesCursor_data()
+void TestDrawTextInput::touchPlacesCursor_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("cursorPos");
@@ -299,7 +299,7 @@ void tst_DrawTextInput::touchPlacesCursor_data()
     QTest::newRow("beyond the end") << 250 << 5;
 }
 
-void tst_DrawTextInput::touchPlacesCursor()
+void TestDrawTextInput::touchPlacesCursor()
 {
     QFETCH(int, x);
     QFETCH(int, cursorPos);
@@ -310,7 +310,7 @@ void tst_DrawTextInput::touchPlacesCursor()
     QCOMPARE(field.input->getCursorPos(), cursorPos);
 }
 
-void tst_DrawTextInput::touchDropsMarkingAndSelectAll()
+void TestDrawTextInput::touchDropsMarkingAndSelectAll()
 {
     FieldFixture field;
     field.input->setText(kCjk);
@@ -332,7 +332,7 @@ void tst_DrawTextInput::touchDropsMarkingAndSelectAll()
 }
 
 // A font given in points walks from the pixel size it resolves to.
-void tst_DrawTextInput::touchWithAFontInPoints()
+void TestDrawTextInput::touchWithAFontInPoints()
 {
     FieldFixture field;
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -346,7 +346,7 @@ void tst_DrawTextInput::touchWithAFontInPoints()
     }
 }
 
-void tst_DrawTextInput::clicksAndDoubleClicks()
+void TestDrawTextInput::clicksAndDoubleClicks()
 {
     FieldFixture field;
     field.input->setText(kCjk);
@@ -371,7 +371,7 @@ void tst_DrawTextInput::clicksAndDoubleClicks()
     QCOMPARE(seen, QStringList({"single", "single"}));
 }
 
-void tst_DrawTextInput::secondFingerCancelsTheClick()
+void TestDrawTextInput::secondFingerCancelsTheClick()
 {
     FieldFixture field;
     QSignalSpy clicked(field.input, &CDrawTextInput::singleClickSignal);
@@ -384,7 +384,7 @@ void tst_DrawTextInput::secondFingerCancelsTheClick()
     QCOMPARE(clicked.count(), 1);
 }
 
-void tst_DrawTextInput::cursorBlinksAtItsColumn()
+void TestDrawTextInput::cursorBlinksAtItsColumn()
 {
     FieldFixture field;
     field.input->setText(kCjk);
@@ -403,7 +403,7 @@ void tst_DrawTextInput::cursorBlinksAtItsColumn()
     QTRY_VERIFY(!field.cursorColumns().isEmpty());
 }
 
-void tst_DrawTextInput::cursorBeyondTheTextIsDrawnAtItsEnd()
+void TestDrawTextInput::cursorBeyondTheTextIsDrawnAtItsEnd()
 {
     FieldFixture field;
     field.input->setText(kCjk);
@@ -415,7 +415,7 @@ void tst_DrawTextInput::cursorBeyondTheTextIsDrawnAtItsEnd()
     QCOMPARE(shown.first(), 100);
 }
 
-void tst_DrawTextInput::markingBarExtent_data()
+void TestDrawTextInput::markingBarExtent_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("first"); // -1: no bar
@@ -429,7 +429,7 @@ void tst_DrawTextInput::markingBarExtent_data()
     QTest::newRow("dropped by Right") << QString("T:%1 S R").arg(kCjk) << -1 << -1;
 }
 
-void tst_DrawTextInput::markingBarExtent()
+void TestDrawTextInput::markingBarExtent()
 {
     QFETCH(QString, script);
     QFETCH(int, first);
@@ -446,5 +446,5 @@ void tst_DrawTextInput::markingBarExtent()
     QVERIFY2(bar.last() == last || bar.last() == last - 1, qPrintable(QString::number(bar.last())));
 }
 
-QTEST_MAIN(tst_DrawTextInput)
+QTEST_MAIN(TestDrawTextInput)
 #include "tst_drawtextinput.moc"

@@ -14,7 +14,7 @@ get_filename_component(quorvex "${work_dir}/../lib/quorvex" ABSOLUTE)
 
 set(expected
   /usr/bin/qml/libsystemCtrl.so /usr/bin/qml/zh_CN.qm /usr/bin/qml/vi_VN.qm /usr/bin/qml/ru_RU.qm
-  /usr/bin/qml/Material/Theme_Material_Red.rcc /usr/bin/dict_pinyin.dat /etc/keyboard/hci.conf
+  /usr/bin/qml/Material/Theme_Material_Red.rcc /usr/bin/dict_pinyin.dat
   ${quorvex}/Quorvex.dat ${quorvex}/hanzi-writer-data/README.md)
 set(missing "")
 foreach(f ${expected})
@@ -25,11 +25,27 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "not installed under ${ROOT}:${missing}")
 endif()
-# the stand-ins of the platform libraries stay out of a default install
-file(GLOB standins "${ROOT}/usr/lib/libhmiframework*" "${ROOT}/usr/lib/libvehiclesim*" "${ROOT}/usr/lib/libhcikeyboard*")
+# the stand-ins of the platform libraries and the keyboard stand-in's data stay out of a default
+# install, and come with the standins component
+set(standin_globs "${ROOT}/usr/lib/libhmiframework*" "${ROOT}/usr/lib/libvehiclesim*" "${ROOT}/usr/lib/libhcikeyboard*"
+    "${ROOT}/etc/keyboard/*")
+file(GLOB standins ${standin_globs})
 if(standins)
   message(FATAL_ERROR "desktop stand-ins installed by default: ${standins}")
 endif()
+set(standins_root "${ROOT}-standins")
+file(REMOVE_RECURSE "${standins_root}")
+set(ENV{DESTDIR} "${standins_root}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --component standins OUTPUT_QUIET RESULT_VARIABLE rc)
+set(ENV{DESTDIR} "${ROOT}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install ${BUILD_DIR} --component standins failed (${rc})")
+endif()
+foreach(f etc/keyboard/hci.conf usr/lib/libhcikeyboard.so usr/lib/libvehiclesim.so usr/lib/libhmiframework.so)
+  if(NOT EXISTS "${standins_root}/${f}")
+    message(FATAL_ERROR "the standins component does not install ${f}")
+  endif()
+endforeach()
 
 file(SHA256 "${ROOT}${quorvex}/Quorvex.dat" installed)
 file(SHA256 "${BUILD_DIR}/lib/quorvex/Quorvex.dat" built)

@@ -1,7 +1,7 @@
 // The platform log on the desktop: one line per call on stderr, filtered by HMI_LOG_LEVELS.
 #include <QtTest>
 
-class VehicleLogTest : public QObject
+class TestVehicleLog : public QObject
 {
     Q_OBJECT
 
@@ -44,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(VehicleLogTest)
+QTEST_GUILESS_MAIN(TestVehicleLog)
 #include "tst_vehicle_log.moc"

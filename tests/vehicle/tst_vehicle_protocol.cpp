@@ -115,7 +115,7 @@ std::string peerPath(int service)
 
 } // namespace
 
-class VehicleProtocolTest : public QObject
+class TestVehicleProtocol : public QObject
 {
     Q_OBJECT
 
@@ -317,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(VehicleProtocolTest)
+QTEST_APPLESS_MAIN(TestVehicleProtocol)
 #include "tst_vehicle_protocol.moc"

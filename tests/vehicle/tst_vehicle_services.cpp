@@ -106,7 +106,7 @@ bool hasRequest(const std::string& line)
 
 kiv_cas_info_t* g_info = nullptr;
 
-class VehicleServicesTest : public QObject
+class TestVehicleServices : public QObject
 {
     Q_OBJECT
 
@@ -194,6 +194,48 @@ private slots:
         QVERIFY(seen.waitCount(3));
         QCOMPARE(seen.all(), (std::vector<std::string>{"source 0 27 0", "source 1 2 0", "source 0 3 0"}));
         QCOMPARE(sim.state().lastSource, 3);
+    }
+
+    // The tests' gate: answers wait until released, then arrive in order; a reset drops them.
+    void heldSourceAnswersWaitForTheRelease()
+    {
+        VehicleSim& sim = VehicleSim::instance();
+        app_source_handle_t handle = nullptr;
+        QCOMPARE(app_source_attach(&handle), 0);
+        QCOMPARE(app_source_register_callback(handle, onSource), 0);
+        int baseBefore = -1, interruptBefore = -1;
+        app_source_get_current_source(&baseBefore, &interruptBefore);
+        QVERIFY(baseBefore != 5);
+        sim.holdSourceAnswers();
+        QCOMPARE(app_source_switch_mode(handle, 0, 4, 0, 0), 0);
+        QCOMPARE(app_source_switch_mode(handle, 0, 5, 0, 0), 0);
+        QVERIFY(sim.waitIdle());
+        QCOMPARE(sim.heldSourceAnswers(), size_t(2));
+        QVERIFY(seen.all().empty());
+        int base = -1, interrupt = -1;
+        app_source_get_current_source(&base, &interrupt);
+        QCOMPARE(base, baseBefore);
+
+        sim.releaseSourceAnswers();
+        QVERIFY(seen.waitCount(2));
+        QCOMPARE(seen.all(), (std::vector<std::string>{"source 0 4 0", "source 0 5 0"}));
+        QCOMPARE(sim.heldSourceAnswers(), size_t(0));
+        app_source_get_current_source(&base, &interrupt);
+        QCOMPARE(base, 5);
+
+        // open now: the next answer comes by itself
+        seen.clear();
+        QCOMPARE(app_source_switch_mode(handle, 0, 6, 0, 0), 0);
+        QVERIFY(seen.waitCount(1));
+
+        seen.clear();
+        sim.holdSourceAnswers();
+        QCOMPARE(app_source_switch_mode(handle, 0, 7, 0, 0), 0);
+        sim.reset(true);
+        QCOMPARE(sim.heldSourceAnswers(), size_t(0));
+        sim.releaseSourceAnswers();
+        QVERIFY(sim.waitIdle());
+        QVERIFY(seen.all().empty());
     }
 
     void soundAnswersWithItsResponseCodes()
@@ -448,5 +490,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(VehicleServicesTest)
+QTEST_APPLESS_MAIN(TestVehicleServices)
 #include "tst_vehicle_services.moc"

@@ -48,6 +48,7 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
     float size = std::max(std::max(r - l, b - t), 1.0f);
     float cx = (l + r) / 2, cy = (t + b) / 2;
     Ink ink;
+    ink.cell = tmpl.cell;
     for (const auto& s : tmpl.strokes) ink.strokes.push_back(densify(s, size / 40));
 
     // component variation: the left/right or top/bottom half of the strokes moves and scales
@@ -64,6 +65,15 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
                 if (vertical) p.y = cy + (p.y - cy) * sc + sh;
                 else p.x = cx + (p.x - cx) * sc + sh;
             }
+        }
+    }
+    if (m_p.apart > 0 && ink.strokes.size() >= 3) { // top and bottom components written apart
+        float gap = u01() * m_p.apart * size;
+        for (auto& s : ink.strokes) {
+            float sy = 0;
+            for (auto& p : s) sy += p.y;
+            if (sy / s.size() > cy)
+                for (auto& p : s) p.y += gap;
         }
     }
     // per-stroke shape: shift, scale, rotation about the stroke centre, bend
@@ -124,6 +134,12 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
             std::reverse(s.begin(), s.end());
         }
     }
+    if (m_p.pMoveLast > 0 && ns >= 3 && u01() < m_p.pMoveLast) { // a forgotten stroke added at the end
+        size_t i = (size_t)(u01() * (ns - 1)) % (ns - 1);
+        Stroke s = ink.strokes[i];
+        ink.strokes.erase(ink.strokes.begin() + (long)i);
+        ink.strokes.push_back(s);
+    }
     for (auto& s : ink.strokes)
         if (u01() < m_p.pReverse) std::reverse(s.begin(), s.end());
     if (kind == kSynthJoined || (kind == kSynthAny && ns >= 2)) {
@@ -172,7 +188,8 @@ std::vector<hwr_inkpt_t> CInkSynth::toPoints(const Ink& ink)
 {
     float l, t, r, b;
     bbox(ink, l, t, r, b);
-    float size = std::max(std::max(r - l, b - t), 1.0f);
+    // ink drawn in a writing cell keeps its size in the cell (a dab stays a dab)
+    float size = ink.cell > 0 ? ink.cell : std::max(std::max(r - l, b - t), 1.0f);
     float pad = 200 + u01() * 200; // pad units a character
     float k = pad / size;
     float ox = 20 + u01() * 100, oy = 20 + u01() * 100;

@@ -3,6 +3,7 @@
 //             [--threads N] [--samples N] [--eval N] [--seed N] [--no-hmm] [--hmm-samples N] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
+//             [--main-weight N]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
 // digits and symbols from Hershey fonts; synthetic handwriting with variation is
 // turned into features by the engine's own code and trained into a "gmm" model; the
@@ -24,6 +25,7 @@
 #include "GmmTrainer.h"
 #include "HmmTrainer.h"
 #include "InkSynth.h"
+#include "LatinForms.h"
 #include "Parallel.h"
 #include "TemplateSet.h"
 
@@ -32,9 +34,13 @@
 
 namespace {
 
-// Weight of the main model in the fusion: 23 keeps fused distances on the main model's scale
-// (the fusion divides by 23), so the plausibility penalties weigh the same with the HMM.
-const int32_t kMainWeight = 23;
+// The weight of the main model in the fusion sets the score scale of the resource: the engine
+// divides the fused sum by 23, and its decoder keeps the candidates within 5000 units of the
+// best. At 23 (the main model's own scale) the eighth candidate of a plainly written Chinese
+// character lies a median 8,800 units behind the first (95% within 13,100), so most calls
+// returned one candidate; at 6 the row of 8 falls inside the window. The HMM's weight is
+// searched on the same scale, so that the ranking stays as it was.
+const int32_t kFullScaleWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
@@ -46,6 +52,7 @@ struct Options {
     int hmmSamples = 90; // samples a Chinese class whose frames train the HMM (Latin: times the factor)
     int refine = 4;
     float refineRate = 0.01f;
+    int mainWeight = 6; // the fusion weight of the main model: the score scale (see above)
 };
 
 double now()
@@ -142,6 +149,7 @@ bool parseOptions(int argc, char** argv, Options& o)
         else if (a == "--no-hmm") o.hmm = false;
         else if (a == "--hmm-samples") o.hmmSamples = std::max(1, std::atoi(next().c_str()));
         else if (a == "--no-geo") o.geo = false;
+        else if (a == "--main-weight") o.mainWeight = std::max(1, std::min(kFullScaleWeight, std::atoi(next().c_str())));
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
         else if (a == "--refine-rate") o.refineRate = (float)std::atof(next().c_str());
@@ -210,6 +218,8 @@ Classes makeClasses(const Options& o, const CCharLm& lm, bool haveLm)
         cc.mask = CTemplateSet::asciiMask(c);
         for (const auto& g : glyphs)
             if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
+        // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
+        for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
         if (!cc.templates.empty()) cl.all.push_back(cc);
     }
     std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", cl.all.size(),
@@ -268,6 +278,8 @@ Samples makeSamples(const Options& o, const Classes& cl)
             sp.strokeRotate = 0.16f * k;
             sp.bend = 0.06f * k;
             sp.component = 0.15f * k;
+            sp.pMoveLast = 0.2f; // the kinds of shape variation read worst
+            sp.apart = 0.12f * k;
         }
         CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
@@ -371,8 +383,8 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
     hwrw_init(&v);
     hwrw_init(&v0);
     size_t vat = hwrw_begin(&v, HWR_SECTION_MODELS), v0at = hwrw_begin(&v0, HWR_SECTION_MODELS);
-    gmm.write(&v, cl.codes, cl.masks, kMainWeight);
-    gmm.write(&v0, cl.codes, cl.masks, kMainWeight);
+    gmm.write(&v, cl.codes, cl.masks, o.mainWeight);
+    gmm.write(&v0, cl.codes, cl.masks, o.mainWeight);
     size_t wAt = hmm.write(&v, cl.codes, cl.masks, 1);
     hwrw_end(&v, vat);
     hwrw_end(&v0, v0at);
@@ -388,7 +400,13 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
         line += t;
     }
     std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
-    for (int32_t w : { 2, 4, 8, 16 }) {
+    // the weights 2, 4, 8 and 16 of the full scale, on the resource's scale
+    std::vector<int32_t> weights;
+    for (int32_t full : { 2, 4, 8, 16 }) {
+        int32_t w = std::max<int32_t>(1, (full * o.mainWeight + kFullScaleWeight / 2) / kFullScaleWeight);
+        if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
+    }
+    for (int32_t w : weights) {
         hwrw_patch_i32(&v, wAt, w);
         cls = loadForCheck(v);
         double r[G], r0[G], sum = 0;
@@ -439,7 +457,7 @@ struct Models {
 void writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
 {
     size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
-    m.gmm.write(b, cl.codes, cl.masks, kMainWeight);
+    m.gmm.write(b, cl.codes, cl.masks, m.hmmWeight ? o.mainWeight : kFullScaleWeight);
     if (m.hmmWeight) m.hmm.write(b, cl.codes, cl.masks, m.hmmWeight);
     if (geoWeight) m.geo.write(b, cl.codes, cl.masks, geoWeight);
     hwrw_end(b, at);
@@ -471,7 +489,9 @@ void heldOutCheck(const Options& o, const Classes& cl, const hwrw_buf_t& img)
     hp.rotate = 0.15f;
     hp.elastic = 0.04f;
     for (size_t c = 0; c < classes.size(); c++) {
-        for (int s = 0; s < o.eval; s++) {
+        // Latin classes: every template (font glyphs and written forms) at least once
+        int samples = c < cl.numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
+        for (int s = 0; s < samples; s++) {
             CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
             const auto& cc = classes[c];
             auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
