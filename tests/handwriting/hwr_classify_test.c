@@ -29,12 +29,12 @@ static void load_models_streams(const tm_class_t *g, int ng, const tm_class_t *h
 {
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, ng, 1, a);
     hwrw_end(&buf, s);
     if (h) {
-        s = hwrw_begin(&buf, "hmm");
+        s = hwrw_begin(&buf, HWR_SUB_HMM);
         tm_hmm_record_streams(&buf, h, nh, hoff, b, streams);
         hwrw_end(&buf, s);
     }
@@ -190,8 +190,8 @@ static void test_hmm_limit(void)
     m.scrStdDev = 1;
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, 2, 0, 1);
     hwrw_end(&buf, s);
     hwrw_model_subsection(&buf, "hmm", &m);

@@ -28,7 +28,7 @@ import random
 import sys
 import unicodedata
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "handwriting", "gen"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handwriting", "gen"))
 from unihan_tables import readings_of, toneless, unihan  # noqa: E402
 
 PER_KIND = 300
