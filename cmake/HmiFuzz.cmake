@@ -32,3 +32,13 @@ function(hmi_add_fuzz)
     set_tests_properties(fuzz_replay_${F_NAME} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
+
+# hmi_fuzz_target(<name> <out-var>): the executable target of fuzz target <name> in this build
+# (the libFuzzer one or the replay test), for settings of its own.
+function(hmi_fuzz_target name out)
+  if(HMI_FUZZ)
+    set(${out} fuzz_${name} PARENT_SCOPE)
+  else()
+    set(${out} fuzz_replay_${name} PARENT_SCOPE)
+  endif()
+endfunction()

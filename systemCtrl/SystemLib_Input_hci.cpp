@@ -38,16 +38,20 @@ HciDeployment readHciDeployment()
         SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
         return deployment;
     }
-    while (!file.atEnd()) {
+    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
         const QByteArray line = file.readLine().trimmed();
         const int equals = line.indexOf('=');
         if (line.isEmpty() || line.startsWith('#') || equals < 0)
             continue;
         const QByteArray key = line.left(equals).trimmed();
         const QByteArray value = line.mid(equals + 1).trimmed();
-        // A comma would add a setting of its own to the SDK's configuration string.
+        // A comma would add a setting of its own to the SDK's configuration string. What stands
+        // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
         if (value.contains(',')) {
-            SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
+            else
+                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
             continue;
         }
         if (key == "developerKey")

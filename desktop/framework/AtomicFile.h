@@ -9,4 +9,9 @@
 // reason in *error.
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error);
 
+// Removes the temporary files that writers of path died with: only names of the writer's own
+// form (".<file name>.tmp-" and six characters) that are regular files no live writer holds.
+// Returns how many went.
+int removeStaleTemporaries(const QString& path);
+
 #endif

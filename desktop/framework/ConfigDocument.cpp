@@ -1,40 +1,45 @@
 #include "ConfigDocument.h"
 
-#include <QList>
 
-bool ConfigDocument::parse(const QByteArray& text, ConfigDocument* out, QByteArray* error)
+ConfigDocument ConfigDocument::parse(const QByteArray& text, QList<QByteArray>* dropped)
 {
-    if (text.contains('\0')) {
-        *error = "contains a zero byte";
-        return false;
-    }
     ConfigDocument doc;
     QByteArray section;
+    bool sectionBroken = false;
     const QList<QByteArray> lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         Line line;
         line.text = lines[i];
         const QByteArray trimmed = line.text.trimmed();
+        const QByteArray where = "line " + QByteArray::number(i + 1) + ": ";
+        if (line.text.contains('\0')) {
+            dropped->append(where + "holds a zero byte");
+            continue;
+        }
         if (trimmed.startsWith('[')) {
-            if (!trimmed.endsWith(']') || trimmed.size() < 3) {
-                *error = "line " + QByteArray::number(i + 1) + ": broken section header";
-                return false;
+            sectionBroken = !trimmed.endsWith(']') || trimmed.size() < 3;
+            if (sectionBroken) {
+                dropped->append(where + "broken section header, its keys dropped");
+                continue;
             }
             section = trimmed.mid(1, trimmed.size() - 2).trimmed();
             line.header = true;
         } else if (!trimmed.isEmpty() && !trimmed.startsWith('#') && !trimmed.startsWith(';')) {
             const int eq = trimmed.indexOf('=');
             if (eq <= 0) {
-                *error = "line " + QByteArray::number(i + 1) + ": neither a key nor a section";
-                return false;
+                dropped->append(where + "neither a key nor a section");
+                continue;
+            }
+            if (sectionBroken) {
+                dropped->append(where + "key under a broken section header");
+                continue;
             }
             line.key = trimmed.left(eq).trimmed();
         }
         line.section = section;
         doc.m_lines.append(line);
     }
-    *out = doc;
-    return true;
+    return doc;
 }
 
 bool ConfigDocument::validName(const char* name, bool allowEmpty)

@@ -1,18 +1,21 @@
 #ifndef CONFIGDOCUMENT_H
 #define CONFIGDOCUMENT_H
 #include <QByteArray>
+#include <QList>
 #include <QVector>
 
 // Text of one settings file: "[section]" headers, "key = value" lines, blank lines and comments
 // ("#" or ";"). Lines before the first header form the headerless part; a look-up in a section
 // that has no header in the file is answered from the headerless part, so that a file written
-// without headers still serves its keys. Edits keep every other line as it was.
+// without headers still serves its keys. Edits keep every other line as it was. A line that is
+// none of these (or holds a zero byte) is dropped; a broken header drops the keys under it too,
+// since their section is unknown.
 // Threading: plain value type.
 class ConfigDocument
 {
 public:
-    // Returns false (and leaves *out untouched) for text that is not a settings file.
-    static bool parse(const QByteArray& text, ConfigDocument* out, QByteArray* error);
+    // Every line that parses; each dropped one is described in *dropped ("line N: why").
+    static ConfigDocument parse(const QByteArray& text, QList<QByteArray>* dropped);
     static bool validName(const char* name, bool allowEmpty);
 
     bool value(const QByteArray& section, const QByteArray& key, QByteArray* value) const;

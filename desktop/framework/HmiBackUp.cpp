@@ -6,12 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 struct _io_conf_inst {
     QString path;          // empty when the name was refused: defaults only, never stored
     ConfigDocument defaults;
     ConfigDocument current; // the file as read and edited; the defaults when there is none
     bool dirty = false;
+    bool keepAside = false; // the stored file lost lines in reading: kept as found before a rewrite
 };
 
 // Settings files larger than this are not settings files.
@@ -37,29 +39,49 @@ static bool bareFileName(const char* fileName)
     return !name.contains('/') && name != "." && name != "..";
 }
 
-// Reads the stored file into *doc; false when there is none or it cannot serve (logged).
-static bool readStoredFile(const QString& path, ConfigDocument* doc)
+// Reads the stored file into inst->current (logged when it cannot serve whole). A file that
+// could not be read whole is kept aside before its first rewrite.
+static void readStoredFile(_io_conf_inst* inst)
 {
-    QFile file(path);
+    QFile file(inst->path);
     if (!file.exists())
-        return false;
+        return;
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcFramework, "settings file %s cannot be read (%s); using its defaults",
-                  qPrintable(path), qPrintable(file.errorString()));
-        return false;
+                  qPrintable(inst->path), qPrintable(file.errorString()));
+        return;
     }
     if (file.size() > MaxSettingsFileSize) {
-        qCWarning(lcFramework, "settings file %s is too large; using its defaults", qPrintable(path));
-        return false;
+        qCWarning(lcFramework, "settings file %s is too large; using its defaults", qPrintable(inst->path));
+        inst->keepAside = true;
+        return;
     }
     const QByteArray text = file.readAll();
-    QByteArray error;
-    if (file.error() != QFileDevice::NoError || !ConfigDocument::parse(text, doc, &error)) {
-        qCWarning(lcFramework, "settings file %s is corrupt (%s); using its defaults", qPrintable(path),
-                  error.isEmpty() ? qPrintable(file.errorString()) : error.constData());
-        return false;
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcFramework, "settings file %s cannot be read (%s); using its defaults",
+                  qPrintable(inst->path), qPrintable(file.errorString()));
+        return;
     }
-    return true;
+    QList<QByteArray> dropped;
+    inst->current = ConfigDocument::parse(text, &dropped);
+    for (const QByteArray& why : dropped)
+        qCWarning(lcFramework, "settings file %s is corrupt at %s; that line is dropped", qPrintable(inst->path),
+                  why.constData());
+    inst->keepAside = !dropped.isEmpty();
+}
+
+// Keeps the file as found beside it (the newest such copy), as a hard link where the file
+// system allows, before the rewrite replaces it.
+static void keepFileAsFound(const QString& path)
+{
+    const QString aside = path + QStringLiteral(".bad");
+    QFile::remove(aside);
+    const bool kept = ::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
+                      || QFile::copy(path, aside);
+    if (kept)
+        qCWarning(lcFramework, "settings file %s as found kept as %s", qPrintable(path), qPrintable(aside));
+    else
+        qCWarning(lcFramework, "settings file %s as found could not be kept aside", qPrintable(path));
 }
 
 int CHmiBackUp::openConfigFile(_io_conf_inst_t** inst, const char* fileName, const char* defaultContent)
@@ -68,10 +90,13 @@ int CHmiBackUp::openConfigFile(_io_conf_inst_t** inst, const char* fileName, con
         return -1;
     auto* handle = new _io_conf_inst;
     *inst = handle;
-    QByteArray error;
-    if (defaultContent && !ConfigDocument::parse(QByteArray(defaultContent), &handle->defaults, &error))
-        qCWarning(lcFramework, "default text of %s is not a settings text (%s)", fileName ? fileName : "(null)",
-                  error.constData());
+    if (defaultContent) {
+        QList<QByteArray> dropped;
+        handle->defaults = ConfigDocument::parse(QByteArray(defaultContent), &dropped);
+        for (const QByteArray& why : dropped)
+            qCWarning(lcFramework, "default text of %s is not a settings text at %s", fileName ? fileName : "(null)",
+                      why.constData());
+    }
     handle->current = handle->defaults;
     if (!bareFileName(fileName)) {
         qCWarning(lcFramework, "settings file name \"%s\" refused: not a bare file name",
@@ -82,7 +107,8 @@ int CHmiBackUp::openConfigFile(_io_conf_inst_t** inst, const char* fileName, con
     if (!QDir().mkpath(dir))
         qCWarning(lcFramework, "settings folder %s cannot be created", qPrintable(dir));
     handle->path = dir + QLatin1Char('/') + QFile::decodeName(fileName);
-    readStoredFile(handle->path, &handle->current);
+    removeStaleTemporaries(handle->path);
+    readStoredFile(handle);
     return 0;
 }
 
@@ -123,6 +149,8 @@ int CHmiBackUp::ConfigFileRelease(_io_conf_inst_t* inst)
     int result = 0;
     if (inst->dirty && !inst->path.isEmpty()) {
         QString error;
+        if (inst->keepAside)
+            keepFileAsFound(inst->path);
         if (!writeFileAtomically(inst->path, inst->current.text(), &error)) {
             qCWarning(lcFramework, "settings file %s not stored: %s", qPrintable(inst->path), qPrintable(error));
             result = -1;

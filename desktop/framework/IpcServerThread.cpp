@@ -5,10 +5,17 @@
 #include "IpcSocket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+static qint64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 IpcServerThread::IpcServerThread(CIPCService_Com* service, int listenFd, const QByteArray& socketPath)
     : m_service(service), m_listenFd(listenFd), m_socketPath(socketPath)
@@ -61,7 +68,7 @@ void IpcServerThread::run()
         fds.append({m_listenFd, POLLIN, 0});
         for (const Peer& peer : qAsConst(m_peers))
             fds.append({peer.fd, POLLIN, 0});
-        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
+        if (::poll(fds.data(), nfds_t(fds.size()), pollTimeoutMs(steadyMs())) < 0) {
             if (errno == EINTR)
                 continue;
             qCWarning(lcFramework, "IPC server: poll failed; server ends");
@@ -78,9 +85,35 @@ void IpcServerThread::run()
                 open.append(m_peers[i]);
         }
         m_peers.swap(open);
+        dropIdlePeers(steadyMs());
         if (fds[1].revents & POLLIN)
             acceptPeers();
     }
+}
+
+void IpcServerThread::dropIdlePeers(qint64 nowMs)
+{
+    QVector<Peer> open;
+    for (const Peer& peer : qAsConst(m_peers)) {
+        if (nowMs - peer.lastActiveMs >= IdleTimeoutMs) {
+            qCWarning(lcFramework, "IPC server %s: peer idle for %d s closed", m_socketPath.constData(),
+                      IdleTimeoutMs / 1000);
+            ::close(peer.fd);
+        } else {
+            open.append(peer);
+        }
+    }
+    m_peers.swap(open);
+}
+
+int IpcServerThread::pollTimeoutMs(qint64 nowMs) const
+{
+    if (m_peers.isEmpty())
+        return -1;
+    qint64 oldest = nowMs;
+    for (const Peer& peer : m_peers)
+        oldest = qMin(oldest, peer.lastActiveMs);
+    return int(qBound<qint64>(0, oldest + IdleTimeoutMs - nowMs, IdleTimeoutMs));
 }
 
 void IpcServerThread::acceptPeers()
@@ -97,13 +130,27 @@ void IpcServerThread::acceptPeers()
             ::close(fd);
             continue;
         }
+        const qint64 now = steadyMs();
         if (m_peers.size() >= MaxPeers) {
-            qCWarning(lcFramework, "IPC server %s: more than %d peers; one refused", m_socketPath.constData(), MaxPeers);
-            ::close(fd);
-            continue;
+            int idlest = 0;
+            for (int i = 1; i < m_peers.size(); ++i) {
+                if (m_peers[i].lastActiveMs < m_peers[idlest].lastActiveMs)
+                    idlest = i;
+            }
+            if (now - m_peers[idlest].lastActiveMs < DisplaceIdleMs) {
+                qCWarning(lcFramework, "IPC server %s: %d busy peers; one more refused", m_socketPath.constData(),
+                          MaxPeers);
+                ::close(fd);
+                continue;
+            }
+            qCWarning(lcFramework, "IPC server %s: %d peers; the one idle longest closed for a new one",
+                      m_socketPath.constData(), MaxPeers);
+            ::close(m_peers[idlest].fd);
+            m_peers.remove(idlest);
         }
         Peer peer;
         peer.fd = fd;
+        peer.lastActiveMs = now;
         m_peers.append(peer);
     }
 }
@@ -121,6 +168,7 @@ bool IpcServerThread::readPeer(Peer& peer)
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
         peer.buffer.append(chunk, int(n));
+        peer.lastActiveMs = steadyMs();
         while (peer.buffer.size() >= 16) {
             const IpcFrameHeader header = IpcSocket::decodeHeader(peer.buffer.constData());
             if (header.payloadLength < 0 || header.payloadLength > HMI_IPC_MAX_PAYLOAD) {

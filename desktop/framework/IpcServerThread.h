@@ -26,12 +26,19 @@ private:
     struct Peer {
         int fd = -1;
         QByteArray buffer;
+        qint64 lastActiveMs = 0; // steady clock, when it last sent a byte or connected
     };
     void acceptPeers();
     bool readPeer(Peer& peer); // false: the peer is done (closed, broken or refused)
+    void dropIdlePeers(qint64 nowMs);
+    int pollTimeoutMs(qint64 nowMs) const;
 
-    // Most peers served at once; a further one is closed at once.
+    // Most peers served at once. When all places are taken, a new peer displaces the one idle
+    // longest, if that one has sent nothing for DisplaceIdleMs; else the new one is closed.
     static const int MaxPeers = 16;
+    static const int DisplaceIdleMs = 200;
+    // A peer that sends nothing for this long is closed: senders connect for each record.
+    static const int IdleTimeoutMs = 30000;
 
     CIPCService_Com* m_service;
     int m_listenFd;

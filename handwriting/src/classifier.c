@@ -102,9 +102,11 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
         if (!m) break;
         cls->slot[slot] = NULL;
         int32_t used = hwr_model_parse(m, image, end, rec);
+        cls->reject[slot] = m->reject;
         if (used > 0) {
             int32_t in = m->transform ? m->ydim : m->vecSize;
             if (in == kInputDim[slot]) cls->slot[slot] = m;
+            else cls->reject[slot] = "its input dimension is not the slot's";
             p = rec + used;
         } else if (used == 0) {
             p = rec; /* unknown layout version: moves on past the header */
@@ -192,15 +194,18 @@ static int32_t partial(const hwr_model_t *m, const int32_t *x, int32_t p, int32_
         int64_t diff = (int64_t)x[d0 + d] - hwr_rd16(mu + 2 * d);
         sum += diff * diff;
     }
+    /* A <= 65535 (checked at load) and sum < 2^44: the product stays below 2^60 */
     return clamp32((-(int64_t)m->B - (int64_t)m->A * sum) / 2);
 }
 
-/* Per-frame context: the vector, and the partial table when it could be built. */
+/* Per-frame context: the vector, and the partial table when it could be built (by frame,
+ * then stream, then prototype: T[(frame * streamNum + s) * numSDPdf + p]). */
 typedef struct frame_ctx {
     const hwr_model_t *m;
     const int32_t *x;  /* frames * vecSize values */
     int32_t frames;
-    const int32_t *T;  /* numSDPdf * streamNum, frame 0 only, or NULL */
+    const int32_t *T;  /* numSDPdf * streamNum a frame, for the first tframes frames, or NULL */
+    int32_t tframes;
 } frame_ctx_t;
 
 static int64_t pdf_score(const frame_ctx_t *fc, int32_t pdf, int32_t frame)
@@ -208,8 +213,17 @@ static int64_t pdf_score(const frame_ctx_t *fc, int32_t pdf, int32_t frame)
     const hwr_model_t *m = fc->m;
     const uint8_t *idx = m->pdfIndex + (int64_t)pdf * m->streamNum;
     int64_t sum = 0;
-    if (fc->T && frame == 0) {
-        for (int32_t s = 0; s < m->streamNum; s++) sum += fc->T[idx[s] * m->streamNum + s];
+    if (fc->T && frame < fc->tframes) {
+        const int32_t S = m->streamNum, P = m->numSDPdf;
+        const int32_t *T = fc->T + (int64_t)frame * P * S;
+        int64_t odd = 0; /* two sums, so that the loads overlap */
+        int32_t s = 0;
+        for (; s + 3 < S; s += 4, T += 4 * P) {
+            sum += (int64_t)T[idx[s]] + T[2 * P + idx[s + 2]];
+            odd += (int64_t)T[P + idx[s + 1]] + T[3 * P + idx[s + 3]];
+        }
+        for (; s < S; s++, T += P) sum += T[idx[s]];
+        sum += odd;
     } else {
         const int32_t *x = fc->x + (int64_t)frame * m->vecSize;
         for (int32_t s = 0; s < m->streamNum; s++) sum += partial(m, x, idx[s], s);
@@ -224,9 +238,8 @@ static void model_input(const hwr_model_t *m, const int16_t *in, int32_t *out)
         for (int32_t k = 0; k < m->vecSize; k++) out[k] = in[k];
         return;
     }
-    int32_t sh = m->tshift - m->featShift;
+    int32_t sh = m->tshift - m->featShift; /* both 0..31 (checked at load) */
     if (sh < 0) sh = 0;
-    if (sh > 31) sh = 31;
     for (int32_t k = 0; k < m->xdim; k++) {
         const uint8_t *row = m->matrix + (int64_t)k * m->ydim * 2;
         int64_t acc = 0;
@@ -234,6 +247,37 @@ static void model_input(const hwr_model_t *m, const int16_t *in, int32_t *out)
         acc >>= sh;
         out[k] = acc > 32767 ? 32767 : acc < -32768 ? -32768 : (int32_t)acc;
     }
+}
+
+/* Best emission score of a state (its mixtures from pdf on) at frame t. */
+static int64_t emission(const frame_ctx_t *fc, int32_t pdf, int32_t mix, int32_t t)
+{
+    const hwr_model_t *m = fc->m;
+    int64_t e = INT64_MIN;
+    if (fc->T && t < fc->tframes) {
+        const int32_t S = m->streamNum, P = m->numSDPdf;
+        const int32_t *T = fc->T + (int64_t)t * P * S;
+        if (S == 4) { /* one scalar stream a frame value */
+            const uint8_t *idx = m->pdfIndex + (int64_t)pdf * 4;
+            for (int32_t k = 0; k < mix; k++, idx += 4) {
+                int64_t v = (int64_t)T[idx[0]] + T[P + idx[1]] + T[2 * P + idx[2]] + T[3 * P + idx[3]];
+                if (v > e) e = v;
+            }
+            return e;
+        }
+        for (int32_t k = 0; k < mix; k++) {
+            const uint8_t *idx = m->pdfIndex + (int64_t)(pdf + k) * S;
+            int64_t v = 0;
+            for (int32_t s = 0; s < S; s++) v += T[s * P + idx[s]];
+            if (v > e) e = v;
+        }
+        return e;
+    }
+    for (int32_t k = 0; k < mix; k++) {
+        int64_t v = pdf_score(fc, pdf + k, t);
+        if (v > e) e = v;
+    }
+    return e;
 }
 
 /* HMM alignment of one class over the frames; REJECT when it cannot align.
@@ -246,44 +290,47 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
     for (int32_t k = 0; k < nh; k++) st += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
     int32_t S = st + 1, F = fc->frames;
     if (st <= 0 || st > 4096 || F < S / 2 || F >= 2 * S) return REJECT;
-    int32_t *info = (int32_t *)hwr_pool_alloc(ar, st * 3 * 4); /* pdf, mixtures, transition record */
+    /* a state's pdf and mixtures, and from its transition record the costs of staying, of
+     * the step to the next state and of the skip over it, and whether it may skip */
+    enum { PDF, MIX, STAY, STEP, SKIP, SKIPS, INFO };
+    int32_t *info = (int32_t *)hwr_pool_alloc(ar, st * INFO * 4);
     if (!info) return REJECT;
     for (int32_t k = 0, s = 0; k < nh; k++) {
         const uint8_t *h = m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC;
         int32_t mix = hwr_rd16(h), ns = hwr_rd16(h + 2), tr = hwr_rd32(h + 4), pdf = hwr_rd32(h + 8);
         for (int32_t j = 0; j < ns; j++, s++) {
-            info[3 * s] = pdf + j * mix;
-            info[3 * s + 1] = mix;
-            info[3 * s + 2] = tr + j;
+            const uint8_t *rec = m->trans + (int64_t)(tr + j) * HWR_TRANS_REC;
+            int32_t *in = info + INFO * s;
+            in[PDF] = pdf + j * mix;
+            in[MIX] = mix;
+            in[STAY] = hwr_rd32(rec + 4);
+            in[STEP] = hwr_rd32(rec + 8);
+            in[SKIP] = hwr_rd32(rec + 12);
+            in[SKIPS] = hwr_rd32(rec) == 3;
         }
     }
-#define TREC(s) (m->trans + info[3 * (s) + 2] * HWR_TRANS_REC)
     for (int32_t t = 0; t < F; t++) {
         int32_t left = F - 1 - t;
         for (int32_t s = 0; s < st; s++) {
+            const int32_t *in = info + INFO * s;
             int64_t best = SCORE_MIN;
             if (t == 0) {
                 if (s == 0) best = 0;
             } else {
-                if (a[s] > SCORE_MIN) best = (int64_t)a[s] - hwr_rd32(TREC(s) + 4);
+                if (a[s] > SCORE_MIN) best = (int64_t)a[s] - in[STAY];
                 if (s >= 1 && a[s - 1] > SCORE_MIN) {
-                    int64_t v = (int64_t)a[s - 1] - hwr_rd32(TREC(s - 1) + 8);
+                    int64_t v = (int64_t)a[s - 1] - in[STEP - INFO];
                     if (v > best) best = v;
                 }
-                if (s >= 2 && a[s - 2] > SCORE_MIN && hwr_rd32(TREC(s - 2)) == 3) {
-                    int64_t v = (int64_t)a[s - 2] - hwr_rd32(TREC(s - 2) + 12);
+                if (s >= 2 && a[s - 2] > SCORE_MIN && in[SKIPS - 2 * INFO]) {
+                    int64_t v = (int64_t)a[s - 2] - in[SKIP - 2 * INFO];
                     if (v > best) best = v;
                 }
             }
             /* states that cannot reach the last state in the frames left drop out */
             if (best > SCORE_MIN && (st - 1 - s + 1) / 2 > left) best = SCORE_MIN;
             if (best > SCORE_MIN) {
-                int64_t e = INT64_MIN;
-                for (int32_t k = 0; k < info[3 * s + 1]; k++) {
-                    int64_t v = pdf_score(fc, info[3 * s] + k, t);
-                    if (v > e) e = v;
-                }
-                best += e;
+                best += emission(fc, in[PDF], in[MIX], t);
                 if (best <= SCORE_MIN) best = SCORE_MIN + 1;
             }
             b[s] = best <= SCORE_MIN ? (int32_t)SCORE_MIN : clamp32(best);
@@ -291,12 +338,12 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
         memcpy(a, b, (size_t)st * 4);
     }
     int64_t fin = SCORE_MIN;
-    if (a[st - 1] > SCORE_MIN) fin = (int64_t)a[st - 1] - hwr_rd32(TREC(st - 1) + 8);
-    if (st >= 2 && a[st - 2] > SCORE_MIN && hwr_rd32(TREC(st - 2)) == 3) {
-        int64_t v = (int64_t)a[st - 2] - hwr_rd32(TREC(st - 2) + 12);
+    const int32_t *last = info + INFO * (st - 1);
+    if (a[st - 1] > SCORE_MIN) fin = (int64_t)a[st - 1] - last[STEP];
+    if (st >= 2 && a[st - 2] > SCORE_MIN && last[SKIPS - INFO]) {
+        int64_t v = (int64_t)a[st - 2] - last[SKIP - INFO];
         if (v > fin) fin = v;
     }
-#undef TREC
     hwr_pool_free(ar, info);
     if (fin < -99999999) return REJECT;
     return clamp32(fin);
@@ -439,7 +486,7 @@ static void apply_samples(hwr_cls_t *cls, const hwr_model_t *m, const frame_ctx_
         for (int32_t s = 0; s < m->streamNum; s++) {
             int32_t p = vec[s];
             if (p >= m->numSDPdf) { ok = 0; break; }
-            sum += fc->T ? fc->T[p * m->streamNum + s] : partial(m, fc->x, p, s);
+            sum += fc->T ? fc->T[s * m->numSDPdf + p] : partial(m, fc->x, p, s);
         }
         if (!ok) continue;
         int32_t dist = clamp32(-sum);
@@ -469,7 +516,7 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
                 int64_t sum = 0;
                 for (int32_t s = 0; s < m->streamNum; s++) {
                     int32_t p = m->gsIndex[c * m->streamNum + s];
-                    sum += fc->T ? fc->T[p * m->streamNum + s] : partial(m, fc->x, p, s);
+                    sum += fc->T ? fc->T[s * m->numSDPdf + p] : partial(m, fc->x, p, s);
                 }
                 cscore[c] = clamp32(-sum);
                 corder[c] = c;
@@ -525,6 +572,95 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
     return nb.n;
 }
 
+/* The instance's work pool, which lends the HMM stage room for its frame table (the
+ * classifier area holds the classifier at the instance's start). */
+static hwr_pool_t *work_pool_of(hwr_cls_t *cls)
+{
+    return hwr_work_pool((uint8_t *)cls - offsetof(hwr_clsmgr_t, area) - HWR_OFF_CLSMGR);
+}
+
+/* Partial scores of every frame: numSDPdf * streamNum a frame, from the work pool, below the
+ * pool's exhaustion mark so that the decoder's budget is not touched; NULL when there is no
+ * room (the scores are then computed as they are needed, to the same values). */
+static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32_t *x, int32_t F)
+{
+    int64_t per = (int64_t)hm->numSDPdf * hm->streamNum, bytes = per * F * 4;
+    if (F <= 0 || bytes > pool->size - pool->top - 16 || (pool->limit && pool->top + bytes + 16 >= pool->limit))
+        return NULL;
+    int32_t *T = (int32_t *)hwr_pool_alloc(pool, (int32_t)bytes);
+    if (!T) return NULL;
+    const int32_t S = hm->streamNum;
+    for (int32_t f = 0; f < F; f++) {
+        const int32_t *xf = x + (int64_t)f * hm->vecSize;
+        int32_t *row = T + f * per;
+        if (hm->version != 4 || hm->subVecDim != 1) {
+            for (int32_t p = 0; p < hm->numSDPdf; p++)
+                for (int32_t s = 0; s < S; s++) row[s * hm->numSDPdf + p] = partial(hm, xf, p, s);
+            continue;
+        }
+        /* scalar prototypes: partial() of one value, written out */
+        for (int32_t p = 0; p < hm->numSDPdf; p++) {
+            const uint8_t *mu = hm->proto + (int64_t)p * S * 2, *w = hm->weight + (int64_t)p * S * 2;
+            const uint8_t *pc = hm->pconst + (int64_t)p * S * 4;
+            for (int32_t s = 0; s < S; s++) {
+                int64_t diff = (int64_t)xf[s] - hwr_rd16(mu + 2 * s);
+                int64_t sum = (int64_t)hwr_rdu16(w + 2 * s) * diff * diff + hwr_rd32(pc + 4 * s);
+                row[s * hm->numSDPdf + p] = clamp32(-sum / 2);
+            }
+        }
+    }
+    return T;
+}
+
+/* The HMM classes of each shortlist code, in class order, from one pass over the classes:
+ * those of the code within the range (first[i], chained by next), and those of code 0xFFFF
+ * whatever their range (wild), which stand in for a code without classes of its own. */
+#define HMM_LINKS 1024
+typedef struct hmm_lookup {
+    int32_t first[HWR_SHORTLIST], last[HWR_SHORTLIST], wild, wildLast;
+    int32_t cls[HMM_LINKS], next[HMM_LINKS];
+    int32_t used;
+} hmm_lookup_t;
+
+static int lookup_add(hmm_lookup_t *lk, int32_t *first, int32_t *last, int32_t c)
+{
+    if (lk->used >= HMM_LINKS) return -1;
+    int32_t e = lk->used++;
+    lk->cls[e] = c;
+    lk->next[e] = -1;
+    if (*last >= 0) lk->next[*last] = e;
+    else *first = e;
+    *last = e;
+    return 0;
+}
+
+/* 0, or -1 when more classes match than the lookup holds. */
+static int lookup_build(hmm_lookup_t *lk, const hwr_model_t *hm, const cand_t *list, int32_t n, uint32_t r)
+{
+    enum { SLOTS = 128 }; /* open addressing over the shortlist codes (at most 50) */
+    int8_t slot[SLOTS];
+    memset(slot, -1, sizeof slot);
+    for (int32_t i = 0; i < n; i++) {
+        lk->first[i] = lk->last[i] = -1;
+        uint32_t h = (list[i].code * 2654435761u) >> 25;
+        while (slot[h] >= 0) h = (h + 1) & (SLOTS - 1);
+        slot[h] = (int8_t)i;
+    }
+    lk->wild = lk->wildLast = -1;
+    lk->used = 0;
+    for (int32_t c = 0; c < hm->numLex; c++) {
+        uint32_t code = hwr_class_code(hm, c);
+        if (code == 0xFFFFu && lookup_add(lk, &lk->wild, &lk->wildLast, c) != 0) return -1;
+        for (uint32_t h = (code * 2654435761u) >> 25; slot[h] >= 0; h = (h + 1) & (SLOTS - 1)) {
+            int32_t i = slot[h];
+            if (list[i].code == code && ((uint32_t)hwr_class_mask(hm, c) & r) &&
+                lookup_add(lk, &lk->first[i], &lk->last[i], c) != 0)
+                return -1;
+        }
+    }
+    return 0;
+}
+
 /* HMM distances of the shortlist codes (list order); returns 0, or -1 if no memory. */
 static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, int32_t n, int32_t *hdist)
 {
@@ -532,15 +668,24 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
     int32_t *x = (int32_t *)hwr_pool_alloc(&cls->arena, (F > 0 ? F : 1) * hm->vecSize * 4);
     int32_t *a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
     int32_t *b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    hmm_lookup_t *lk = (hmm_lookup_t *)hwr_pool_alloc(&cls->arena, (int32_t)sizeof(hmm_lookup_t));
     if (!x || !a || !b) {
+        hwr_pool_free(&cls->arena, lk);
         hwr_pool_free(&cls->arena, b);
         hwr_pool_free(&cls->arena, a);
         hwr_pool_free(&cls->arena, x);
         return -1;
     }
     for (int32_t f = 0; f < F; f++) model_input(hm, cls->frames + 4 * f, x + f * hm->vecSize);
-    frame_ctx_t fc = { hm, x, F, NULL };
+    hwr_pool_t *pool = work_pool_of(cls);
+    int32_t *T = frame_table(pool, hm, x, F);
+    frame_ctx_t fc = { hm, x, F, T, T ? F : 0 };
     uint32_t r = cls->range & 0x0FFFFFFFu;
+    /* without room for the lookup, every code scans the classes */
+    if (lk && lookup_build(lk, hm, list, n, r) != 0) {
+        hwr_pool_free(&cls->arena, lk);
+        lk = NULL;
+    }
     int32_t sequences = 0, states = 0, last = HWR_DIST_MAX;
     for (int32_t i = 0; i < n; i++) {
         if (sequences >= 256 || states >= 4096) {
@@ -551,9 +696,16 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
         int found = 0;
         for (int pass = 0; pass < 2 && !found; pass++) {
             uint32_t code = pass == 0 ? list[i].code : 0xFFFFu;
-            for (int32_t c = 0; c < hm->numLex; c++) {
-                if (hwr_class_code(hm, c) != code) continue;
-                if (pass == 0 && !((uint32_t)hwr_class_mask(hm, c) & r)) continue;
+            for (int32_t c = -1, e = -1;;) {
+                if (lk) { /* the next class of the code's chain */
+                    e = c < 0 ? (pass == 0 ? lk->first[i] : lk->wild) : lk->next[e];
+                    if (e < 0) break;
+                    c = lk->cls[e];
+                } else { /* the next class of the code, scanning */
+                    for (c++; c < hm->numLex; c++)
+                        if (hwr_class_code(hm, c) == code && (pass || ((uint32_t)hwr_class_mask(hm, c) & r))) break;
+                    if (c >= hm->numLex) break;
+                }
                 found = 1;
                 sequences++;
                 int32_t mp = hwr_class_modpos(hm, c), nh = hwr_class_numhmm(hm, c);
@@ -567,6 +719,8 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
         else hdist[i] = (int32_t)(-best / (F > 0 ? F : 1) / HWR_HMM_DIM);
         last = hdist[i];
     }
+    hwr_pool_free(pool, T);
+    hwr_pool_free(&cls->arena, lk);
     hwr_pool_free(&cls->arena, b);
     hwr_pool_free(&cls->arena, a);
     hwr_pool_free(&cls->arena, x);
@@ -604,8 +758,8 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     model_input(m, cls->feat, x);
     if (T) /* without room for the table the partial scores are computed on demand */
         for (int32_t p = 0; p < m->numSDPdf; p++)
-            for (int32_t s = 0; s < m->streamNum; s++) T[p * m->streamNum + s] = partial(m, x, p, s);
-    frame_ctx_t fc = { m, x, 1, T };
+            for (int32_t s = 0; s < m->streamNum; s++) T[s * m->numSDPdf + p] = partial(m, x, p, s);
+    frame_ctx_t fc = { m, x, 1, T, T ? 1 : 0 };
     n = main_stage(cls, m, list, HWR_SHORTLIST, &fc);
     apply_samples(cls, m, &fc, list, n);
     /* the partial-score table is done with: its room goes to the HMM stage */
@@ -693,7 +847,7 @@ int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint3
     int32_t x[HWR_GEO_DIM * 8];
     if (g->vecSize > (int32_t)(sizeof x / sizeof x[0])) return -1;
     model_input(g, feats, x);
-    frame_ctx_t fc = { g, x, 1, NULL };
+    frame_ctx_t fc = { g, x, 1, NULL, 0 };
     int32_t *a = NULL, *b = NULL;
     if (g->version == 4) {
         a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);

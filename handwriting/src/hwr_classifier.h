@@ -43,6 +43,7 @@ typedef struct hwr_cls {
     hwr_summary_t summary;
     hwr_trigger_t trigger;
     int32_t lastCount;             /* candidates of the last classification */
+    const char *reject[HWR_SLOTS]; /* why the last record for a slot was not loaded, or NULL */
 } hwr_cls_t;
 
 /* The manager region: classifier pointer (as an offset), area size, the area. */

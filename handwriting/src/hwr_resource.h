@@ -50,6 +50,18 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
 /* Model slots. */
 enum { HWR_SLOT_GMM = 0, HWR_SLOT_HMM = 1, HWR_SLOT_GEO = 2, HWR_SLOT_QIK = 3, HWR_SLOTS = 4 };
 
+/* Bounds the loader checks on a model's constants (a record outside them is not loaded,
+ * and its descriptor's reject says why). With them every score fits 64 bits:
+ *  - featShift and tshift 0..31, so their difference (the transform's right shift) is too;
+ *  - A (layout 3, the weight of the squared differences) 0..65535: a partial score is then
+ *    below 2^16 * 4096 * 2^32 = 2^60 (sub-vectors of at most 4096 values, differences of two
+ *    16-bit values); B, the layout-4 constants and weights, transition penalties and HMM
+ *    means may be any 32-bit value and are added in 64 bits;
+ *  - scrStdDev (the fusion weight) 0..65535.
+ * Scores are saturated to +-10^9 where they return to 32 bits. */
+#define HWR_SHIFT_MAX 31
+#define HWR_WEIGHT_MAX 65535
+
 /* A model descriptor: the header words and pointers into the image. */
 typedef struct hwr_model {
     int32_t version;   /* 3 or 4 */
@@ -83,6 +95,7 @@ typedef struct hwr_model {
     int32_t classSize;       /* 12 or 16 */
     int32_t scrStdDev;
     int32_t length;          /* bytes of the record */
+    const char *reject;      /* why the record was not loaded, NULL when it was */
 } hwr_model_t;
 
 /* Record layouts. */
@@ -96,7 +109,8 @@ static inline int32_t hwr_hmm_mean(const hwr_model_t *m, int32_t h) { return hwr
 
 /* Parses one model record at offset pos of the image (bounded by size). Returns the
  * bytes consumed: 0 when the version word is not 3 or 4, -1 when the record does not
- * fit the image or its counts are inconsistent (the descriptor is then unusable). */
+ * fit the image, its counts are inconsistent or a constant is out of its bounds (the
+ * descriptor is then unusable; m->reject names the reason). */
 int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos);
 
 /* Character n-gram model ("chn" data). */

@@ -109,7 +109,13 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
 #define MAX_DIM 4096
 #define MAX_STATES 4096
 
-int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos)
+#define REJECT(why)                                                                                 \
+    do {                                                                                            \
+        m->reject = why;                                                                            \
+        return -1;                                                                                  \
+    } while (0)
+
+static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos)
 {
     hwr_reader_t r;
     hwr_reader_init(&r, image, size, pos);
@@ -143,12 +149,14 @@ int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int3
     }
     if (m->vecSize <= 0 || m->vecSize > MAX_DIM || m->numPdf < 0 || m->numLex < 0 || m->numGroups < 0 ||
         m->numHMM < 0 || m->numTransP < 0)
-        return -1;
+        REJECT("a header count is out of range");
+    if (m->featShift < 0 || m->featShift > HWR_SHIFT_MAX) REJECT("featShift is outside 0..31");
     if (m->transform) {
         m->xdim = hwr_reader_i32(&r);
         m->ydim = hwr_reader_i32(&r);
         m->tshift = hwr_reader_i32(&r);
-        if (m->xdim != m->vecSize || m->ydim <= 0 || m->ydim > MAX_DIM) return -1;
+        if (m->xdim != m->vecSize || m->ydim <= 0 || m->ydim > MAX_DIM) REJECT("the transform's dimensions do not match");
+        if (m->tshift < 0 || m->tshift > HWR_SHIFT_MAX) REJECT("the transform's shift is outside 0..31");
         m->matrix = hwr_reader_array(&r, m->xdim, m->ydim * 2);
     }
     m->numSDPdf = hwr_reader_i32(&r);
@@ -161,6 +169,7 @@ int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int3
     if (version == 3) {
         m->A = hwr_reader_i32(&r);
         m->B = hwr_reader_i32(&r);
+        if (!r.fail && (m->A < 0 || m->A > HWR_WEIGHT_MAX)) REJECT("A is outside 0..65535");
     }
     m->proto = hwr_reader_array(&r, m->numSDPdf, m->protoDim * 2);
     if (version == 4) {
@@ -242,9 +251,17 @@ int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int3
         }
     }
     m->scrStdDev = hwr_reader_i32(&r);
-    if (r.fail || m->scrStdDev < 0 || m->scrStdDev > 65535) return -1;
+    if (r.fail) return -1;
+    if (m->scrStdDev < 0 || m->scrStdDev > HWR_WEIGHT_MAX) REJECT("scrStdDev is outside 0..65535");
     m->length = r.pos - pos;
     return m->length;
+}
+
+int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos)
+{
+    int32_t used = parse_record(m, image, size, pos);
+    if (used < 0 && !m->reject) m->reject = "the record does not fit the image or its counts disagree";
+    return used;
 }
 
 /* ---- character n-gram model ---- */

@@ -3,7 +3,8 @@
 // simulator's control socket and the QML's buttons: a source switch, the encoder, English
 // recognition, a pinyin word and a prediction, Telex, one handwritten character, a language
 // change and the reverse camera. Each step checks what the QML shows and keeps a screenshot
-// in HMI_TEST_WORK.
+// in HMI_TEST_WORK. Any QML warning or error fails the step that caused it.
+#include "QmlWarningGuard.h"
 #include "SimulatorLink.h"
 #include "SystemCtrl.h"
 #include "ScreenManager.h"
@@ -46,6 +47,7 @@ private slots:
     void favourites();
     void gestures();
     void powerAndVoltage();
+    void cleanup();
     void cleanupTestCase();
 
 private:
@@ -59,6 +61,7 @@ private:
     void pick(const QString& listName, const QString& delegatePrefix, int index);
     void typeWord(const QString& letters);
 
+    QmlWarningGuard m_qmlWarnings;
     QQmlApplicationEngine* m_engine = nullptr;
     SimulatorLink* m_sim = nullptr;
     QObject* m_ctrl = nullptr;
@@ -161,6 +164,7 @@ void TestE2e::typeWord(const QString& letters)
 void TestE2e::initTestCase()
 {
     m_engine = new QQmlApplicationEngine;
+    m_qmlWarnings.watch(m_engine);
     int result = 0;
     CreateAppControl(m_engine->rootContext(), QStringLiteral("systemCtrl"), &onCreated, &result);
     QCOMPARE(result, 1);
@@ -187,6 +191,7 @@ void TestE2e::initTestCase()
     // The language the settings start with; the scenario reads the source texts.
     QMetaObject::invokeMethod(m_ctrl, "changLanguage", Q_ARG(int, 0), Q_ARG(bool, false));
     QTRY_COMPARE(text("tab_0"), QStringLiteral("Audio"));
+    cleanup();
 }
 
 void TestE2e::warningScreen()
@@ -457,6 +462,12 @@ void TestE2e::powerAndVoltage()
     QMetaObject::invokeMethod(m_ctrl, "getScreenDisplayStatus", Q_RETURN_ARG(bool, displayed));
     QVERIFY(displayed);
     QVERIFY(sim("state").contains(QStringLiteral("display=10,0,0")));
+}
+
+void TestE2e::cleanup()
+{
+    const QStringList warnings = m_qmlWarnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(QStringLiteral("QML warnings:\n") + warnings.join(QLatin1Char('\n'))));
 }
 
 void TestE2e::cleanupTestCase()

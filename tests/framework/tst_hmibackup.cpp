@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <sys/file.h>
 
 namespace {
 
@@ -49,7 +51,8 @@ int writeOne(const char* file, const char* defaults, const char* section, const 
     return CHmiBackUp::ConfigFileRelease(inst);
 }
 
-// Child process of the durability test: rewrites every key with a new generation, forever.
+// Child process of the durability test: rewrites every key with a new generation, forever,
+// and tells each finished write on stdout.
 int runWriter()
 {
     for (int generation = 1;; ++generation) {
@@ -58,6 +61,8 @@ int runWriter()
         for (int k = 0; k < WriterKeys; ++k)
             CHmiBackUp::setIntegerValue(inst, "big", QByteArray("key" + QByteArray::number(k)).constData(), generation);
         CHmiBackUp::ConfigFileRelease(inst);
+        std::printf("%d\n", generation);
+        std::fflush(stdout);
     }
 }
 
@@ -73,8 +78,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void keepsOtherLines();
-    void corruptFileReadsAsDefault_data();
-    void corruptFileReadsAsDefault();
+    void corruptLinesDropped_data();
+    void corruptLinesDropped();
     void unreadableFileReadsAsDefault();
     void refusesPathsAndBadNames();
     void killedWriterNeverLeavesTornFile();
@@ -159,27 +164,51 @@ void TestHmiBackUp::keepsOtherLines()
     QCOMPARE(readFile(m_dir + "/keep.conf"), QByteArray("[diag]\nm_mduUpdateFlag = 1\nm_onlineESwitch = 0\nm_vrSet = 0\n"));
 }
 
-void TestHmiBackUp::corruptFileReadsAsDefault_data()
+void TestHmiBackUp::corruptLinesDropped_data()
 {
+    QByteArray manyKeys = "[system]\n";
+    for (int k = 0; k < WriterKeys; ++k) {
+        manyKeys += "key" + QByteArray::number(k) + " = " + QByteArray::number(k) + "\n";
+        if (k == WriterKeys / 2)
+            manyKeys += "this is not a setting\n";
+    }
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("binary") << QByteArray("\x7f" "ELF\0\0\x01\x02[system]\nm_language = 9\n", 30);
-    QTest::newRow("text that is no settings") << QByteArray("[system]\nm_language = 9\nthis is not a setting\n");
-    QTest::newRow("broken header") << QByteArray("[system\nm_language = 9\n");
-    QTest::newRow("too large") << QByteArray("[system]\nm_language = 9\n") + QByteArray(2 << 20, '#');
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("keysKept");
+    QTest::newRow("one line without =") << manyKeys << 2 << WriterKeys;
+    QTest::newRow("zero bytes") << QByteArray("\x7f" "ELF\0\0\x01\x02\n[system]\nm_language = 9\nkey0 = 0\n", 42) << 9 << 1;
+    QTest::newRow("broken header") << QByteArray("[system\nm_language = 9\n[other]\nx = 1\n") << 2 << 0;
+    QTest::newRow("too large") << QByteArray("[system]\nm_language = 9\n") + QByteArray(2 << 20, '#') << 2 << 0;
 }
 
-void TestHmiBackUp::corruptFileReadsAsDefault()
+// A damaged line costs that line only: the others keep their values through the next write,
+// and the file as found is kept beside it before that write.
+void TestHmiBackUp::corruptLinesDropped()
 {
     QFETCH(QByteArray, content);
+    QFETCH(int, language);
+    QFETCH(int, keysKept);
     QDir().mkpath(m_dir);
-    writeFile(m_dir + "/hmi_system.conf", content);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf is (corrupt|too large)"));
-    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), 2);
-    // The next write replaces the corrupt file with a sound one.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf is (corrupt|too large)"));
+    const QString path = m_dir + "/hmi_system.conf";
+    writeFile(path, content);
+    const QRegularExpression warning("hmi_system.conf is (corrupt at line \\d+: .*; that line is dropped|too large)");
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), language);
+    QVERIFY(!QFile::exists(path + ".bad")); // nothing written yet, nothing moved
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("hmi_system.conf as found kept as .*hmi_system.conf.bad"));
     QCOMPARE(writeOne("hmi_system.conf", SystemDefaults, "system", "carimg", 1), 0);
+    QCOMPARE(readFile(path + ".bad"), content);
     QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "carimg", -1), 1);
-    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), 2);
+    QCOMPARE(readOne("hmi_system.conf", SystemDefaults, "system", "m_language", -1), language);
+    int kept = 0;
+    for (int k = 0; k < WriterKeys; ++k)
+        kept += readOne("hmi_system.conf", SystemDefaults, "system", QByteArray("key" + QByteArray::number(k)).constData(), -1) == k;
+    QCOMPARE(kept, keysKept);
+    // The rewritten file is sound: it is kept aside no more.
+    QFile::remove(path + ".bad");
+    QCOMPARE(writeOne("hmi_system.conf", SystemDefaults, "system", "carimg", 0), 0);
+    QVERIFY(!QFile::exists(path + ".bad"));
 }
 
 void TestHmiBackUp::unreadableFileReadsAsDefault()
@@ -221,16 +250,22 @@ void TestHmiBackUp::killedWriterNeverLeavesTornFile()
     int generationsSeen = 0;
     for (int round = 0; round < 12; ++round) {
         QProcess writer;
-        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer.start(QCoreApplication::applicationFilePath(), {"--settings-writer"});
         QVERIFY(writer.waitForStarted());
-        // Let it write for a varying while, then kill it wherever it is.
-        QTest::qSleep(15 + round * 7);
+        // Killed once it has finished a few writes, wherever it then is in the next one.
+        const int writes = 1 + round % 3;
+        int finished = 0;
+        while (finished < writes) {
+            QVERIFY2(writer.canReadLine() || writer.waitForReadyRead(30000), "the writer never completed a write");
+            while (writer.canReadLine()) {
+                writer.readLine();
+                ++finished;
+            }
+        }
         writer.kill();
         QVERIFY(writer.waitForFinished());
         const QByteArray text = readFile(path);
-        if (text.isEmpty())
-            continue; // killed before its first write finished: no file is a sound outcome
         const QRegularExpression line("^key(\\d+) = (\\d+)$", QRegularExpression::MultilineOption);
         QSet<int> keys;
         QSet<QByteArray> generations;
@@ -241,28 +276,30 @@ void TestHmiBackUp::killedWriterNeverLeavesTornFile()
         }
         QVERIFY2(keys.size() == WriterKeys, qPrintable(QString("round %1: %2 of %3 keys").arg(round).arg(keys.size()).arg(WriterKeys)));
         QVERIFY2(generations.size() == 1, "keys of two writes mixed in one file");
+        QVERIFY2(generations.begin()->toInt() >= finished, "a finished write was lost");
         QVERIFY(text.endsWith('\n'));
         ++generationsSeen;
     }
-    QVERIFY2(generationsSeen > 0, "the writer never completed a write");
+    QCOMPARE(generationsSeen, 12);
 
-    // What the killed writers left behind goes once it is old enough to be surely dead.
+    // The next open removes what the killed writers left, and only that: not the temporary of a
+    // live writer (it holds the lock), nor names of another form or of another file.
     QDir dir(m_dir);
-    QFile planted(dir.filePath(".torn.conf.tmp-old123"));
-    QVERIFY(planted.open(QIODevice::WriteOnly));
-    planted.close();
-    const QStringList leftovers = dir.entryList({".torn.conf.tmp-*"}, QDir::Files | QDir::Hidden);
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-    for (const QString& name : leftovers) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
-    }
-    QFile young(dir.filePath(".torn.conf.tmp-young1"));
-    QVERIFY(young.open(QIODevice::WriteOnly));
-    young.close();
-    QCOMPARE(writeOne("torn.conf", "[big]\n", "big", "key0", 1), 0);
-    QCOMPARE(dir.entryList({".torn.conf.tmp-*"}, QDir::Files | QDir::Hidden), QStringList{".torn.conf.tmp-young1"});
+    const QStringList foreign = {".torn.conf.tmp-short", ".torn.conf.tmp-toolong1", "torn.conf.tmp-abcdef",
+                                 ".other.conf.tmp-abcdef", ".torn.conf.tmp-ab.def"};
+    for (const QString& name : foreign)
+        writeFile(dir.filePath(name), "not ours");
+    QVERIFY(dir.mkdir(".torn.conf.tmp-folder"));
+    writeFile(dir.filePath(".torn.conf.tmp-dead01"), "left by a dead writer");
+    QFile live(dir.filePath(".torn.conf.tmp-live01"));
+    QVERIFY(live.open(QIODevice::WriteOnly));
+    QCOMPARE(flock(live.handle(), LOCK_EX), 0);
+    QCOMPARE(readOne("torn.conf", "[big]\n", "big", "key0", -1) > 0, true);
+    const QStringList left = dir.entryList({".torn.conf.tmp-*"}, QDir::Files | QDir::Dirs | QDir::Hidden, QDir::Name);
+    QCOMPARE(left, QStringList({".torn.conf.tmp-ab.def", ".torn.conf.tmp-folder", ".torn.conf.tmp-live01",
+                                ".torn.conf.tmp-short", ".torn.conf.tmp-toolong1"}));
+    for (const QString& name : foreign)
+        QCOMPARE(readFile(dir.filePath(name)), QByteArray("not ours"));
 }
 
 int main(int argc, char** argv)

@@ -105,6 +105,7 @@ private slots:
     void clientStalledPeerDoesNotHoldCaller();
     void serverDeliversOnItsThread();
     void serverSurvivesBadPeers();
+    void serverDisplacesIdlePeers();
     void serverReplacesStaleSocketAndRefusesBadNames();
     void cleanupTestCase();
 
@@ -294,6 +295,39 @@ void TestIpc::serverSurvivesBadPeers()
     locker.unlock();
     delete liar;
     delete good;
+}
+
+// Peers that connect and send nothing must not lock gestures out: a new peer takes the place
+// of the one idle longest.
+void TestIpc::serverDisplacesIdlePeers()
+{
+    QVERIFY(CIPCService_Com::instance()->isServing());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the one idle longest closed for a new one"));
+    QList<QLocalSocket*> idle;
+    for (int i = 0; i < 16; ++i) {
+        idle.append(connectGesturePeer());
+        QVERIFY(idle.last()->state() == QLocalSocket::ConnectedState);
+    }
+    const int before = m_deliveries.count();
+    // Refused (closed by the server) while the idle ones are fresh; served once they are not.
+    QLocalSocket* sender = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_deliveries.count() == before && clock.elapsed() < 5000) {
+        delete sender;
+        sender = connectGesturePeer();
+        sender->write(frame(2, 1, HMI_IPC_MSG_GESTURE_DATE, gestureRecord(5, 2, 7, 7, 0, 0)));
+        sender->flush();
+        QTRY_VERIFY_WITH_TIMEOUT(m_deliveries.count() > before || sender->state() != QLocalSocket::ConnectedState, 2000);
+    }
+    QCOMPARE(m_deliveries.count(), before + 1);
+    QTRY_COMPARE(idle.first()->state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(idle.last()->state(), QLocalSocket::ConnectedState);
+    std::unique_lock<std::mutex> locker(m_deliveries.lock);
+    QCOMPARE(m_deliveries.gestures.last().second.gestureKind, 5);
+    locker.unlock();
+    delete sender;
+    qDeleteAll(idle);
 }
 
 void TestIpc::serverReplacesStaleSocketAndRefusesBadNames()

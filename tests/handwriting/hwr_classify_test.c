@@ -23,8 +23,9 @@ static void load_image(hwrw_buf_t *buf)
     hwrw_release(buf);
 }
 
-static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh, const int32_t *hoff, int32_t a,
-                        int32_t b)
+/* A main model, and an HMM model of one stream of 4 values or 4 scalar streams. */
+static void load_models_streams(const tm_class_t *g, int ng, const tm_class_t *h, int nh, const int32_t *hoff,
+                                int32_t a, int32_t b, int streams)
 {
     hwrw_buf_t buf;
     hwrw_init(&buf);
@@ -34,11 +35,17 @@ static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh
     hwrw_end(&buf, s);
     if (h) {
         s = hwrw_begin(&buf, "hmm");
-        tm_hmm_record(&buf, h, nh, hoff, b);
+        tm_hmm_record_streams(&buf, h, nh, hoff, b, streams);
         hwrw_end(&buf, s);
     }
     hwrw_end(&buf, at);
     load_image(&buf);
+}
+
+static void load_models(const tm_class_t *g, int ng, const tm_class_t *h, int nh, const int32_t *hoff, int32_t a,
+                        int32_t b)
+{
+    load_models_streams(g, ng, h, nh, hoff, a, b, 1);
 }
 
 static int32_t classify(int k, int32_t want)
@@ -198,6 +205,94 @@ static void test_hmm_limit(void)
     CHECK(dists[1] - dists[0] > 1000000);
 }
 
+/* One classification of ink k with a main model of A (ink 4) and B (ink 5) and the given
+ * HMM classes; out gets the count, then the codes and distances. */
+typedef struct hmm_case {
+    tm_class_t h[4];
+    int32_t off[4];
+    int n;
+} hmm_case_t;
+
+static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[33])
+{
+    tm_class_t g[2] = { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5) };
+    load_models_streams(g, 2, hc->h, hc->n, hc->off, 1, 3, streams);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
+    hwr_cls_set_option(cls, 0x02000001u);
+    int32_t n = classify(k, 16);
+    memset(out, 0, 33 * sizeof(int32_t));
+    out[0] = n;
+    for (int32_t i = 0; i < n && i < 16; i++) {
+        out[1 + i] = (int32_t)codes[i];
+        out[17 + i] = dists[i];
+    }
+}
+
+/* Each code's HMM classes: every class of the code within the range, the best of them;
+ * the classes of code 0xFFFF, whatever their range, for a code without any. Each row's
+ * model must classify as its plain equivalent does, and unlike the model that misses the
+ * point of the row. */
+static void test_hmm_classes(void)
+{
+    static const struct {
+        const char *what;
+        int ink; /* the ink written */
+        hmm_case_t model, same, other;
+    } rows[] = {
+        { "two classes of A, the second aligns better", 4,
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } }, { 0x4E51, 0x200, &inks[4], { 0 } } }, { 40, 0, 0 }, 3 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 0, 0 }, 2 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 40, 0 }, 2 } },
+        { "a class of A outside the range does not count", 4,
+          { { { 0x4E51, 0x100, &inks[4], { 0 } }, { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 0, 30, 0 }, 3 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 30, 0 }, 2 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 0, 0 }, 2 } },
+        { "B without classes takes those of 0xFFFF, outside the range too", 5,
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0xFFFF, 0x100, &inks[5], { 0 } } }, { 0, 20 }, 2 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 0, 20 }, 2 },
+          { { { 0x4E51, 0x200, &inks[4], { 0 } }, { 0x4E52, 0x200, &inks[5], { 0 } } }, { 0, 0 }, 2 } },
+    };
+    int32_t got[33], same[33], other[33];
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++)
+        for (int streams = 1; streams <= 4; streams += 3) {
+            classify_with(&rows[r].model, streams, rows[r].ink, got);
+            classify_with(&rows[r].same, streams, rows[r].ink, same);
+            classify_with(&rows[r].other, streams, rows[r].ink, other);
+            int equal = got[0] == 2 && memcmp(got, same, sizeof got) == 0, differs = memcmp(got, other, sizeof got) != 0;
+            if (!equal || !differs) fprintf(stderr, "row: %s, %d stream(s)\n", rows[r].what, streams);
+            CHECK(equal);
+            CHECK(differs);
+        }
+}
+
+/* The HMM stage keeps a table of every frame's partial scores in the work pool; without
+ * room there (the decoder's tokens fill it in long lines) it computes them as it goes, to
+ * the same distances. The pool never crosses its exhaustion mark for the table. */
+static void test_hmm_table_room(void)
+{
+    hmm_case_t hc = { { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5), mk(0x4E51, 0x200, 6) }, { 0, 0, 25 }, 3 };
+    for (int streams = 1; streams <= 4; streams += 3)
+        for (int k = 4; k <= 6; k++) {
+            int32_t roomy[33], tight[33];
+            classify_with(&hc, streams, k, roomy);
+            hwr_pool_t *pool = hwr_work_pool(hwr_instance());
+            int32_t top = pool->top;
+            void *fill = hwr_pool_alloc(pool, pool->limit - pool->top - 64);
+            CHECK(fill != NULL);
+            int32_t n = classify(k, 16);
+            CHECK_EQ(pool->top, top + ((pool->limit - top - 64 + 8 + 7) & ~7));
+            CHECK_EQ(hwr_pool_exhausted(pool), 0);
+            memset(tight, 0, sizeof tight);
+            tight[0] = n;
+            for (int32_t i = 0; i < n && i < 16; i++) {
+                tight[1 + i] = (int32_t)codes[i];
+                tight[17 + i] = dists[i];
+            }
+            CHECK(memcmp(roomy, tight, sizeof roomy) == 0);
+            hwr_pool_free(pool, fill);
+        }
+}
+
 static void test_fusion(void)
 {
     CHECK_EQ(hwr_fusion_weight(2), 117);
@@ -341,6 +436,8 @@ int main(void)
     test_prune_and_mask();
     test_hmm_stage();
     test_hmm_limit();
+    test_hmm_classes();
+    test_hmm_table_room();
     test_fusion();
     test_rules();
     test_trigger();

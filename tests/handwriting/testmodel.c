@@ -110,6 +110,12 @@ void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t 
 
 void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev)
 {
+    tm_hmm_record_streams(b, cls, n, offset, scrStdDev, 1);
+}
+
+void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
+                           int streams)
+{
     int16_t frames[HWR_HMM_MAX_FRAMES * 4];
     int total = 0;
     int32_t fc[64];
@@ -119,8 +125,8 @@ void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *o
     }
     int16_t *proto = calloc((size_t)total * 4 + 4, 2);
     uint16_t *w = calloc((size_t)total * 4 + 4, 2);
-    int32_t *pc = calloc((size_t)total + 1, 4);
-    uint8_t *idx = calloc((size_t)total + 1, 1);
+    int32_t *pc = calloc(((size_t)total + 1) * (size_t)streams, 4);
+    uint8_t *idx = calloc(((size_t)total + 1) * (size_t)streams, 1);
     int32_t *trans = calloc((size_t)total * 4 + 4, 4);
     hwrw_hmm_t *hmm = calloc((size_t)n, sizeof(hwrw_hmm_t));
     uint16_t *ids = calloc((size_t)n, 2);
@@ -135,9 +141,12 @@ void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *o
         for (int f = 0; f < fc[c]; f++, p++) {
             for (int d = 0; d < 4; d++) {
                 proto[p * 4 + d] = (int16_t)(frames[f * 4 + d] + (offset ? offset[c] : 0));
-                w[p * 4 + d] = 1;
+                w[p * 4 + d] = (uint16_t)(streams == 1 ? 1 : 1 + (d & 1));
             }
-            idx[p] = (uint8_t)p;
+            for (int s = 0; s < streams; s++) {
+                idx[p * streams + s] = (uint8_t)p;
+                if (streams > 1) pc[p * streams + s] = 3 * s + p % 5;
+            }
             trans[p * 4] = 2;
             trans[p * 4 + 1] = 10; /* stay */
             trans[p * 4 + 2] = 0;  /* advance */
@@ -155,8 +164,8 @@ void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *o
     m.vecSize = 4;
     m.scrScale = 1;
     m.numSDPdf = total;
-    m.subVecDim = 4;
-    m.streamNum = 1;
+    m.subVecDim = 4 / streams;
+    m.streamNum = streams;
     m.proto = proto;
     m.weight = w;
     m.pconst = pc;

@@ -35,6 +35,10 @@ void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t 
 /* A layout-4 "hmm" record: per class one HMM with a state per frame of its ink
  * (offset adds to every prototype value of that class). */
 void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev);
+/* The same in 1 stream of 4 values or 4 streams of one value (streams 1 or 4); the
+ * 4 streams weigh odd values double and add small constants. */
+void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
+                           int streams);
 /* A "chn" data block of order 2: level 1 = codes (sorted), level 2 = given pairs. */
 void tm_chn(hwrw_buf_t *b, const uint16_t *codes, const int8_t *scores, int n, const uint16_t (*pairs)[2],
             const int8_t *pairScores, int npairs);

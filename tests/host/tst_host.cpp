@@ -109,6 +109,17 @@ void TestHost::realPlugin()
     const QImage image(shot);
     QVERIFY(!image.isNull());
     QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)), QColor("#00ff00"));
+
+    // The demo HMI as ./hmi run shows it: no QML warning or error (a missing image plug-in or
+    // a broken binding prints one and would still show a frame).
+    const Run demo = runHost(QString(), {"--screenshot", dir.filePath("demo.png")});
+    QVERIFY2(demo.exitCode == 0, qPrintable(demo.out + demo.err));
+    QStringList qmlLines;
+    for (const QString& line : demo.err.split(QLatin1Char('\n'))) {
+        if (line.contains(QRegularExpression("^(qrc:/|file:///)|QML|Unsupported image format")))
+            qmlLines << line;
+    }
+    QVERIFY2(qmlLines.isEmpty(), qPrintable(qmlLines.join(QLatin1Char('\n'))));
 #else
     QSKIP("this build has no system-control plug-in");
 #endif

@@ -199,6 +199,10 @@ void TestInputHci::deployment_data()
     QTest::newRow("cloud url missing")
         << QByteArray("developerKey=" + QByteArray(kDeveloperKey) + "\nappKey=89abcdef\n") << false;
     QTest::newRow("no file") << QByteArray() << false;
+    // Malformed lines are logged by the setting's name only, never by what stands before "=".
+    QTest::newRow("key before the equals sign")
+        << QByteArray("developerKey " + QByteArray(kDeveloperKey) + "=x,y\nappKey=89abcdef\n" + url) << false;
+    QTest::newRow("key as the name") << QByteArray(QByteArray(kDeveloperKey) + "=x,y\n") << false;
 }
 
 void TestInputHci::deployment()

@@ -1,6 +1,8 @@
 // Time of one keyboard recognition per keystroke (every prefix of typed words, on the full English,
 // Vietnamese and pinyin word resources) and of one pinyin prediction (the real decoder, its system
-// dictionary), as median and 99th percentile over all calls.
+// dictionary), as median and 99th percentile over all calls; then the hit and first-place rates
+// on typos and pinyin strings beside the peers (KeyboardAccuracy).
+#include "KeyboardAccuracy.h"
 #include "hci_keyboard.h"
 
 #include <pinyinime.h>
@@ -105,7 +107,10 @@ int main()
     report("keyboard recognition per keystroke, english", english);
     report("keyboard recognition per keystroke, viet", viet);
     report("keyboard recognition per keystroke, pinyin", pinyin);
+    const bool accuracy = keyboardAccuracy(KB_CASES_FILE, root);
     hci_release();
+    if (!accuracy)
+        return 1;
 
     const QByteArray dictionary = root + "/usr/bin/dict_pinyin.dat";
     const QByteArray userDictionary = QByteArray(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR"))

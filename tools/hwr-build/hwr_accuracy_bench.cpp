@@ -4,11 +4,13 @@
 // with its Simplified Chinese model on the same Chinese ink, side by side.
 // Writes its figures into docs/benchmarks.md.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -125,12 +127,183 @@ std::string fmt(const char* f, double a, double b = 0, double c = 0)
     return buf;
 }
 
+// Strokes of the C interface's points (pen-up markers).
+int strokeCount(const std::vector<int16_t>& pts)
+{
+    int n = 0;
+    for (size_t i = 0; i + 1 < pts.size(); i += 2) n += pts[i] == -1 && pts[i + 1] == -1;
+    return n;
+}
+
+// What a driver meets on the pad: how many candidates a call returns and how long it takes,
+// by set, and for characters of 15 strokes or more against the peer on the same ink.
+struct CallStats {
+    std::map<std::string, size_t> calls, full, single;
+    Score longOurs, longTheirs; // times of the characters of 15 strokes or more (Chinese sets)
+    void add(const std::string& set, int n)
+    {
+        calls[set]++;
+        full[set] += n == 8;
+        single[set] += n == 1;
+    }
+    double share(const std::map<std::string, size_t>& m, const std::string& set) const
+    {
+        auto c = calls.find(set), k = m.find(set);
+        return c == calls.end() || !c->second || k == m.end() ? 0 : 100.0 * k->second / c->second;
+    }
+};
+
+// One line per call into the dump file: set, written code, the candidates returned.
+void dumpCall(std::FILE* f, const std::string& set, uint32_t code, const unsigned short* out, int n)
+{
+    if (!f) return;
+    std::fprintf(f, "%s\t%04X\t%d", set.c_str(), code, n);
+    for (int i = 0; i < n; i++) std::fprintf(f, " %04X", out[i]);
+    std::fprintf(f, "\n");
+}
+
+// Instructions a character: this bench again under callgrind, counting only inside
+// iHCR_Recognize, on `chars` plain Chinese characters (--icount mode). 0 when valgrind fails.
+double instructionsPerChar(const char* self, const std::string& resource, int chars)
+{
+    std::string out = "/tmp/hwr-bench-callgrind." + std::to_string(getpid());
+    std::string cmd = "valgrind --tool=callgrind --toggle-collect=iHCR_Recognize --callgrind-out-file=" + out + " '" +
+                      self + "' --resource '" + resource + "' --icount " + std::to_string(chars) + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return 0;
+    std::ifstream in(out);
+    std::string line;
+    double total = 0;
+    while (std::getline(in, line))
+        if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0) total = std::atof(line.c_str() + line.find(':') + 1);
+    std::remove(out.c_str());
+    return total / chars;
+}
+
+// The --icount run: the first sample of every n-th level-1 character, nothing printed.
+int recogniseForCount(const std::string& hanzi, int chars, const SynthParams& plain)
+{
+    std::vector<uint32_t> level1 = CTemplateSet::gb2312Level(1);
+    size_t step = std::max<size_t>(1, level1.size() / (size_t)std::max(1, chars));
+    int done = 0;
+    for (size_t i = 0; i < level1.size() && done < chars; i += step) {
+        Ink tmpl;
+        if (!CTemplateSet::loadHanzi(hanzi, level1[i], tmpl)) continue;
+        CInkSynth syn(0xBE7C4000ull + i * 31, plain);
+        std::vector<int16_t> pts = CInkSynth::toApiPoints(syn.toPoints(syn.generate(tmpl, kSynthPlain)));
+        unsigned short out[16];
+        iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
+        done++;
+    }
+    return done;
+}
+
+// A kept sample for the table of models: its group (as the option-bit table's) and its points.
+struct ModelInk {
+    int group;
+    uint32_t code;
+    std::vector<int16_t> points;
+};
+
+struct ModelRow {
+    std::string what;
+    double top1[4], top8[4], full;
+};
+
+// Top-1, top-8 and the share of full candidate rows through the C interface with every model
+// of the resource, and with each model taken out of the loaded engine (its slot emptied, or
+// the language model detached) on the same ink. The geometric model only serves the text-line
+// mode: in the one-character mode its row equals the first.
+std::vector<ModelRow> modelRows(const std::vector<char>& image, const std::vector<ModelInk>& inks)
+{
+    static const char* const what[] = { "every model", "without the HMM", "without the language model",
+                                        "without the geometric model" };
+    std::vector<ModelRow> rows;
+    for (int v = 0; v < 4; v++) {
+        if (iHCR_Init(image.data(), (int)image.size()) != 0) break;
+        iHCR_LoadUserDict(nullptr, 0);
+        iHCR_SetParam(2, 4096);
+        iHCR_SetParam(0, 0x8000030F);
+        hwr_cls_t* cls = hwr_classifier(hwr_instance());
+        if (v == 1) cls->slot[HWR_SLOT_HMM] = nullptr;
+        if (v == 2) hwr_dictionary(hwr_instance())->lm = nullptr;
+        if (v == 3) cls->slot[HWR_SLOT_GEO] = nullptr;
+        size_t n[4] = {}, t1[4] = {}, t8[4] = {}, full = 0;
+        for (const ModelInk& k : inks) {
+            unsigned short out[16];
+            int got = iHCR_Recognize((const iHCR_POINT_T*)k.points.data(), (int)(k.points.size() / 2), out, 8);
+            n[k.group]++;
+            full += got == 8;
+            for (int i = 0; i < got; i++)
+                if (sameShape(out[i], k.code)) {
+                    t1[k.group] += i == 0;
+                    t8[k.group]++;
+                    break;
+                }
+        }
+        iHCR_Exit();
+        ModelRow r;
+        r.what = what[v];
+        for (int g = 0; g < 4; g++) {
+            r.top1[g] = n[g] ? 100.0 * t1[g] / n[g] : 0;
+            r.top8[g] = n[g] ? 100.0 * t8[g] / n[g] : 0;
+        }
+        r.full = inks.empty() ? 0 : 100.0 * full / inks.size();
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The candidate row, time and instruction figures, and the table of models, for the docs.
+void writeRowSection(std::ostringstream& md, const std::vector<std::string>& order, const std::map<std::string, Score>& ours,
+                     const std::map<std::string, Score>& theirs, const CallStats& calls, double instr, int instrChars,
+                     const std::vector<ModelRow>& models)
+{
+    md << "\nCandidate row and time per call, by set (at most 8 candidates asked; times on a shared machine\n"
+       << "are noisy, the ratios against zinnia in the same run less so):\n\n"
+       << "| Set | 8 candidates | 1 candidate | median | p99 | zinnia median | zinnia p99 | ratio of medians |\n"
+       << "|---|---|---|---|---|---|---|---|\n";
+    size_t all = 0, full = 0;
+    for (const auto& k : order) {
+        auto o = ours.find(k);
+        if (o == ours.end() || !o->second.n) continue;
+        all += calls.calls.at(k);
+        full += calls.full.count(k) ? calls.full.at(k) : 0;
+        md << "| " << k << " | " << fmt("%.1f%%", calls.share(calls.full, k)) << " | "
+           << fmt("%.1f%%", calls.share(calls.single, k)) << " | " << fmt("%.0f us | %.0f us", o->second.pct(0.5), o->second.pct(0.99));
+        auto t = theirs.find(k);
+        if (t != theirs.end() && t->second.n)
+            md << " | " << fmt("%.0f us | %.0f us", t->second.pct(0.5), t->second.pct(0.99)) << " | "
+               << fmt("%.2f", o->second.pct(0.5) / t->second.pct(0.5)) << " |\n";
+        else
+            md << " | - | - | - |\n";
+    }
+    md << "\nCalls with 8 candidates over every set: " << fmt("%.1f%%", all ? 100.0 * full / all : 0) << ".";
+    if (calls.longOurs.n && calls.longTheirs.n)
+        md << " Characters of 15 strokes or more (Chinese sets, " << calls.longOurs.n << " calls): median "
+           << fmt("%.0f us against zinnia's %.0f us, ratio %.2f", calls.longOurs.pct(0.5), calls.longTheirs.pct(0.5),
+                  calls.longOurs.pct(0.5) / calls.longTheirs.pct(0.5))
+           << ".";
+    if (instr > 0)
+        md << " Instructions per character: " << fmt("%.1f M", instr / 1e6) << " (callgrind, inside `iHCR_Recognize`, "
+           << instrChars << " plain Chinese characters).";
+    md << "\n\nModels, through the C interface on the ink of the option-bit table (top-1 / top-8; a model\n"
+       << "taken out of the loaded engine; the geometric model serves the text-line mode only):\n\n"
+       << "| models | Chinese | joined | reordered | digits and letters | 8 candidates |\n|---|---|---|---|---|---|\n";
+    for (const ModelRow& r : models) {
+        md << "| " << r.what;
+        for (int g = 0; g < 4; g++) md << " | " << fmt("%.2f%% / %.2f%%", r.top1[g], r.top8[g]);
+        md << " | " << fmt("%.1f%%", r.full) << " |\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
     int perChar = 2;
+    int icount = 0, icountChars = 300;           // --icount N: the callgrind run itself; --instr-chars N
+    std::string dumpPath;                        // --dump FILE: every call's candidates, to compare engines
     bool misses = false, latinOnly = false, noZinnia = false; // --misses lists the wrong first candidates of digits and letters
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--misses")) misses = true;
@@ -140,6 +313,9 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--resource")) resource = argv[++i];
         else if (!std::strcmp(argv[i], "--per-char")) perChar = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
+        else if (!std::strcmp(argv[i], "--icount")) icount = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--instr-chars")) icountChars = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dump")) dumpPath = argv[++i];
     }
     std::ifstream f(resource, std::ios::binary);
     if (!f) {
@@ -173,6 +349,9 @@ int main(int argc, char** argv)
     plain.strokeShift = 0.025f;
     plain.pJoin = 0.1f;
     plain.pReorder = 0.2f;
+    if (icount > 0) return recogniseForCount(hanzi, icount, plain) > 0 ? 0 : 1;
+    std::FILE* dump = dumpPath.empty() ? nullptr : std::fopen(dumpPath.c_str(), "w");
+    CallStats calls;
     SynthParams hard = plain;
     hard.strokeShift = 0.06f;
     hard.strokeScale = 0.25f;
@@ -206,6 +385,10 @@ int main(int argc, char** argv)
         double t0 = nowUs();
         int n = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
         double t = nowUs() - t0;
+        calls.add(set, n);
+        dumpCall(dump, set, code, out, n);
+        const int strokes = strokeCount(pts);
+        if (cjk && strokes >= 15) calls.longOurs.add(0, t);
         int rank = -1;
         for (int i = 0; i < n; i++)
             if (sameShape(out[i], code)) {
@@ -260,6 +443,7 @@ int main(int argc, char** argv)
                 break;
             }
         theirs[set].add(zr, t);
+        if (strokes >= 15) calls.longTheirs.add(0, t);
         if (r) z.resultDestroy(r);
         z.charDestroy(ch);
     };
@@ -305,6 +489,11 @@ int main(int argc, char** argv)
         }
     }
     iHCR_Exit();
+    if (dump) std::fclose(dump);
+    std::vector<ModelInk> modelInk;
+    for (const auto& k : optionInk) modelInk.push_back({ k.group, k.code, CInkSynth::toApiPoints(k.points) });
+    const std::vector<ModelRow> models = modelRows(image, modelInk);
+    const double instr = icountChars > 0 ? instructionsPerChar(argv[0], resource, icountChars) : 0;
     // The HMM rescoring stage (options bit 0) and its fusion weighting by ink length (bit 12),
     // each on and off, through the engine's classifier itself: the C interface always sets
     // bit 0 and the character mode bit 12. On the ink kept above: every 4th character of the
@@ -382,6 +571,7 @@ int main(int argc, char** argv)
         md << "; zinnia not available";
     }
     md << ".\n";
+    writeRowSection(md, order, ours, theirs, calls, instr, icountChars, models);
     // the targets, reached or not
     std::vector<std::string> yes, no;
     auto judge = [&](bool ok, const std::string& what) { (ok ? yes : no).push_back(what); };
@@ -393,6 +583,17 @@ int main(int argc, char** argv)
     judge(ours["letters"].p1() >= 97.0, fmt("letters top-1 (%.2f%%)", ours["letters"].p1()));
     if (haveZinnia && theirs[order[0]].n)
         judge(cs.pct(0.5) * 3 <= theirs[order[0]].pct(0.5), "median time against zinnia");
+    {
+        size_t all = 0, full = 0;
+        for (const auto& e : calls.calls) all += e.second;
+        for (const auto& e : calls.full) full += e.second;
+        judge(full * 100 >= all * 95, fmt("8 candidates in 95%% of the calls (%.1f%%)", all ? 100.0 * full / all : 0));
+        if (instr > 0) judge(instr <= 12e6, fmt("instructions per character <= 12 M (%.1f M)", instr / 1e6));
+        if (haveZinnia && theirs[order[0]].n)
+            judge(cs.pct(0.5) * 5 <= theirs[order[0]].pct(0.5), "median time <= 1/5 of zinnia's");
+        if (calls.longOurs.n && calls.longTheirs.n)
+            judge(calls.longOurs.pct(0.5) * 3 <= calls.longTheirs.pct(0.5), "15 strokes or more <= 1/3 of zinnia's");
+    }
     judge(image.size() <= 8u * 1024 * 1024, fmt("resource size (%.1f MB)", image.size() / 1048576.0));
     auto join = [](const std::vector<std::string>& v) {
         std::string r;
