@@ -811,6 +811,24 @@ out:
     return n;
 }
 
+/* A tap: the pen touched and lifted on one spot, so the piece has one point and no direction
+ * to read. It is how a full stop is written: the answer is '.' when the range has that class. */
+static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const hwr_pt16_t *piece, int32_t np,
+                             uint32_t *codes, int32_t *dists)
+{
+    int32_t pen = 0;
+    for (int32_t i = 0; i < np; i++) pen += !(piece[i].x == -1 && piece[i].y == -1);
+    if (pen != 1) return 0;
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    for (int32_t c = 0; c < m->numLex; c++)
+        if (hwr_class_code(m, c) == '.' && ((uint32_t)hwr_class_mask(m, c) & r)) {
+            codes[0] = '.';
+            dists[0] = 0;
+            return 1;
+        }
+    return 0;
+}
+
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
                          int32_t *dists)
 {
@@ -833,6 +851,8 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 codes[i] = list[i].code;
                 dists[i] = list[i].dist;
             }
+        } else {
+            n = tap_candidate(cls, m, cls->piece, np, codes, dists);
         }
     }
     n = hwr_trigger_step(cls, codes, dists, n, want);

@@ -1,4 +1,5 @@
 /* Plausibility rules: per-character conditions on the ink summary. */
+#include <stddef.h>
 #include "hwr_rules.h"
 
 #define PEN 32767
@@ -25,26 +26,29 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     int32_t sx = imax(R1, R2) - imin(L1, L2), sy = imax(B1, B2) - imin(T1, T2);
     if (h1 < 1) h1 = 1; /* absent strokes: keep the divisions defined */
     if (h2 < 1) h2 = 1;
+    /* a gap between strokes counts when it exceeds an eighth of the piece: strokes written
+     * to meet often miss by a little */
+    int32_t gx = W / 8, gy = H / 8;
     int p = 0;
     switch (c) {
     case '!': p = n == 1 || (n == 2 && ((h2 < h1 && B2 < T1) || (h2 >= h1 && B1 < T2))); break;
     case '(': case ')': case ',': p = n > 1; break;
     case '-': case '_': case 0x4E00u: p = n == 2 && ox < 0; break;
     case '.': p = n > 2 || (n == 2 && (ox < 0 || oy < 0)); break;
-    case '/': p = n > 1 || 2 * W < H; break;
+    case '/': p = n > 1 || 4 * W < H; break; /* a steep slash is still one */
     case '0': case 'O': case 'o': p = n > 2 || (n == 2 && oy < 0); break;
     case '1':
         p = n > 2 || (n == 1 && (B1 - T1) / (R1 - L1 + 1) < 2) || (n == 2 && (R2 - L2) / h2 < 3);
         break;
-    case '2': p = n > 2 || f > 9 || (n == 2 && (oy < 0 || ox < 0 || imax(h1, h2) / imin(h1, h2) <= 2)); break;
+    case '2': p = n > 2 || f > 9 || (n == 2 && (oy < -gy || ox < -gx || imax(h1, h2) / imin(h1, h2) <= 2)); break;
     case '3': return (n == 2 && oy < 0) + (n == 2 && f > 6);
-    case '4': p = n > 2 || (n == 2 && (oy < 0 || ox < 0)); break;
-    case '5': p = n == 2 ? -ox > sx / 5 : (n > 2 || f > 9); break;
+    case '4': p = n > 3 || (n == 2 && (oy < 0 || ox < 0)); break; /* three strokes: down, across, down */
+    case '5': p = n == 2 ? -ox > sx / 5 : (n > 3 || (n == 1 && f > 9)); break; /* or stem, bowl, bar */
     case '6': p = n > 2 || (n == 2 && ox < 0); break;
-    case '7': p = n == 2 ? oy < 0 : (n > 2 || f > 6); break;
+    case '7': p = n == 2 ? oy < -gy : (n > 3 || (n == 1 && f > 6)); break; /* bar, stem and a cross bar */
     case '9': p = n > 2 || f > 12; break;
     case ':':
-        p = n == 1 || (n == 2 && (oy >= 1 || (h1 > h2 && h2 > 2 && h1 / h2 > 3) || (h2 > h1 && h1 > 2 && h2 / h1 > 3)));
+        p = n == 1 || (n == 2 && (oy >= 1 || (h1 > h2 && h2 > 2 && h1 / h2 > 8) || (h2 > h1 && h1 > 2 && h2 / h1 > 8)));
         break;
     case ';': p = n == 1 || (n >= 2 && ((h2 < h1 && T1 < B2) || (h2 >= h1 && T2 < B1))); break;
     case '<': case '>': p = n >= 2 && (-oy >= B1 - T1 || -oy >= B2 - T2); break;
@@ -55,15 +59,17 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
         break;
     case 'A': p = n > 4; break;
     case 'B': case 'F': p = n > 3; break;
-    case 'D': p = n > 3 || ((n == 2 || n == 3) && ox < 0); break;
+    case 'D': p = n > 3 || ((n == 2 || n == 3) && ox < -gx); break;
     case 'H':
         p = (n == 2 && ox < 0 && sx < 2 * -ox) || (n >= 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2);
         break;
     case 'I': p = n == 2 && (R2 - L2) / h2 < 3; break;
     case 'K': case 'k': p = n > 4 || (n == 2 && oy < 0); break;
-    case 'L': case 'l': p = n > 1; break;
+    case 'L': case 'l': /* two strokes when the second is a base starting low on the first */
+        p = n > 2 || (n == 2 && (2 * h2 > h1 || Y2 < B1 - H / 4));
+        break;
     case 'M': case 'm':
-        p = Gx > W / 8 || n > 4 || (n == 2 && ox < 0 && (R2 - L2) / 3 < -ox) || (n == 3 && ox23 < 0) ||
+        p = Gx > W / 8 || n > 4 || (n == 2 && ox < -gx && (R2 - L2) / 3 < -ox) || (n == 3 && ox23 < -gx) ||
             (n == 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2);
         break;
     case 'N': p = n >= 4 && L1 < R1 && (B1 - T1) / (R1 - L1) < 2; break;
@@ -80,15 +86,17 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     case 'V': case 'v':
         p = n > 2 || (n == 1 && 5 * iabs(X1e - X1) < R1 - L1) || (n == 2 && (W / 4 < Gx || H / 4 < Gy));
         break;
-    case 'W': case 'w': p = f >= 12 || (n == 2 && ox < 0) || (n > 2 && W / 8 < Gx); break;
-    case 'Z': case 'z': p = n > 2 || (n == 2 && (oy < 0 || T2 < T1 || B1 < B2)); break;
+    case 'W': case 'w': p = f >= 12 || (n == 2 && ox < -gx) || (n > 2 && W / 8 < Gx); break;
+    case 'Z': case 'z': /* also bar by bar, in three strokes */
+        p = n > 3 || (n == 2 && (oy < -gy || T2 + gy < T1 || B1 + gy < B2));
+        break;
     case 'a': p = n > 3 || (n == 2 && oy < 0); break;
     case 'b': p = n > 3 || (n == 2 && R2 - L2 < -ox && R1 - L1 < -ox); break;
-    case 'd': p = n == 2 && Y2 >= Y1e; break;
+    case 'd': p = n == 2 && Y2 >= Y1e + gy; break;
     case 'f': p = n > 2; break;
     case 'g': p = n == 2 && ox < 0; break;
     case 'h':
-        p = n > 3 || (n == 2 && (oy < 0 || ox < 0 || (X1e < X2 && B2 - T2 < 2 * (Y1e - Y2)))) || (n == 3 && ox < 0);
+        p = n > 3 || (n == 2 && (oy < -gy || ox < -gx)) || (n == 3 && ox < 0); /* the hump may start on the stem */
         break;
     case 'i': case 'j':
         p = n > 2 || (n == 2 && h2 < h1 && (T1 < B2 || R1 - L1 >= h1 + h1 / 2)) ||
@@ -106,6 +114,33 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     return p;
 }
 
+/* Shapes the normalised ink cannot tell apart: a symbol or a rare character and the frequent
+ * Chinese character of the same shape. One character mode knows neither the size nor the
+ * place of the ink, so a dash is a 一 unless its strokes say otherwise. */
+static const uint32_t kTwins[][2] = {
+    { '-', 0x4E00u }, { '_', 0x4E00u }, { 0xFF0Du, 0x4E00u }, { 0xFF3Fu, 0x4E00u }, /* 一 */
+    { '+', 0x5341u }, { 0xFF0Bu, 0x5341u },                                         /* 十 */
+    { '^', 0x516Bu }, { 0xFF3Eu, 0x516Bu },                                         /* 八 */
+    { '=', 0x4E8Cu }, { 0xFF1Du, 0x4E8Cu },                                         /* 二 */
+    { 0x56D7u, 0x53E3u },                                                           /* 囗 behind 口 */
+};
+
+void hwr_twins_apply(cand_t *list, int32_t n)
+{
+    for (size_t t = 0; t < sizeof kTwins / sizeof kTwins[0]; t++) {
+        int32_t rare = -1, common = -1;
+        for (int32_t i = 0; i < n; i++) {
+            if (list[i].code == kTwins[t][0]) rare = i;
+            if (list[i].code == kTwins[t][1]) common = i;
+        }
+        if (rare < 0 || common < 0) continue;
+        int32_t lead = list[common].dist - list[rare].dist;
+        /* within the margin the frequent one goes first; the rare one stays right behind */
+        if (lead >= 0 && lead <= HWR_TWIN_MARGIN && list[common].dist < 0x3FFFFFFF)
+            list[rare].dist = list[common].dist + 1;
+    }
+}
+
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
 {
     for (int32_t i = 0; i < n; i++) {
@@ -114,6 +149,7 @@ void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
         int64_t d = (int64_t)list[i].dist + (int64_t)PEN * k;
         list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
     }
+    hwr_twins_apply(list, n);
     /* non-CJK candidates: the first four stand, later ones worse than all of them drop back */
     int32_t seen = 0, worst = 0;
     for (int32_t i = 0; i < n; i++) {

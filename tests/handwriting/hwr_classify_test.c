@@ -342,6 +342,29 @@ static void test_rules(void)
         if (p != rows[i].pen) fprintf(stderr, "rule row %zu (code %x)\n", i, (unsigned)rows[i].code);
         CHECK_EQ(p, rows[i].pen);
     }
+    /* common ways of writing that the rules must let through, and the shapes they still refuse */
+    hwr_summary_t stemBase = two_strokes(0, 0, 2, 100, 2, 98, 60, 100); /* L: stem, then a base from its foot */
+    stemBase.fy[1] = 99;
+    hwr_summary_t baseHigh = stemBase; /* the same bar started at the top: no L */
+    baseHigh.fy[1] = 10;
+    hwr_summary_t steep = one, bar = one; /* one stroke, 30 and 5 units wide, 100 high */
+    steep.L = 0, steep.R = 30, steep.T = 0, steep.B = 100;
+    bar.L = 0, bar.R = 5, bar.T = 0, bar.B = 100;
+    hwr_summary_t three = bars, four = bars;
+    three.strokes = 3;
+    four.strokes = 4;
+    hwr_summary_t sevenTouch = two_strokes(0, 0, 100, 0, 40, 4, 100, 100); /* bar, then a stem just short of it */
+    hwr_summary_t sevenApart = two_strokes(0, 0, 100, 0, 40, 30, 100, 100);
+    struct { uint32_t code; const hwr_summary_t *s; int pen; } common[] = {
+        { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &bar, 1 },
+        { 'Z', &three, 0 },    { 'Z', &four, 1 },     { '4', &three, 0 }, { '4', &four, 1 },
+        { '7', &sevenTouch, 0 }, { '7', &sevenApart, 1 }, { '7', &four, 1 },
+    };
+    for (size_t i = 0; i < sizeof common / sizeof common[0]; i++) {
+        int p = hwr_rule_penalties(common[i].s, common[i].code);
+        if (p != common[i].pen) fprintf(stderr, "common form row %zu (code %c)\n", i, (char)common[i].code);
+        CHECK_EQ(p, common[i].pen);
+    }
     /* '3' adds once per condition */
     hwr_summary_t s3 = bars;
     s3.frames = 7;
@@ -361,6 +384,60 @@ static void test_rules(void)
     hwr_rules_apply(&none, list, 6);
     CHECK_EQ(list[4].dist, 400);
     CHECK_EQ(list[5].dist, 500 + 32767);
+}
+
+/* Identical shapes: the frequent character goes first unless its twin leads by more than
+ * the margin; lists without both members stay as they are. */
+static void test_twins(void)
+{
+    struct {
+        uint32_t rare, common;
+        int32_t rareDist, commonDist;
+        int commonFirst;
+    } rows[] = {
+        { '-', 0x4E00u, 100, 1500, 1 },                      /* a bar: 一 before - */
+        { '+', 0x5341u, 100, 100 + HWR_TWIN_MARGIN, 1 },     /* at the margin */
+        { '+', 0x5341u, 100, 101 + HWR_TWIN_MARGIN, 0 },     /* the ink says + */
+        { 0x56D7u, 0x53E3u, 900, 400, 1 },                   /* 口 already first */
+        { '-', 0x5341u, 100, 200, 0 },                       /* no pair */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        cand_t list[3] = { { rows[i].rareDist, rows[i].rare, 0 }, { rows[i].commonDist, rows[i].common, 1 },
+                           { 50000, 'x', 2 } };
+        hwr_twins_apply(list, 3);
+        int commonFirst = list[1].dist < list[0].dist;
+        if (commonFirst != rows[i].commonFirst) fprintf(stderr, "twin row %zu\n", i);
+        CHECK_EQ(commonFirst, rows[i].commonFirst);
+        CHECK_EQ(list[1].dist, rows[i].commonDist); /* the frequent one keeps its distance */
+        CHECK_EQ(list[2].dist, 50000);
+        if (rows[i].commonFirst && rows[i].rareDist <= rows[i].commonDist)
+            CHECK_EQ(list[0].dist, rows[i].commonDist + 1); /* the twin right behind */
+    }
+}
+
+/* A tap (one spot, however many points the pad reports there) reads as '.', when the range
+ * has that class; a piece with a direction goes through the models. */
+static void test_tap(void)
+{
+    static const hwr_inkpt_t tap[] = { { 40, 40, 1 }, { 40, 40, 1 }, { 40, 40, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t dash[] = { { 40, 40, 1 }, { 90, 40, 1 }, { -1, -1, 0 } };
+    struct { uint32_t firstCode; uint32_t range; const hwr_inkpt_t *ink; int32_t count; int32_t n; uint32_t code; } rows[] = {
+        { '.', 0x0F, tap, 4, 1, '.' },     /* tapped full stop */
+        { '.', 0x0F, tap + 2, 2, 1, '.' }, /* one point */
+        { '.', 0x07, tap, 4, 0, 0 },       /* symbols out of range */
+        { ',', 0x0F, tap, 4, 0, 0 },       /* no '.' class */
+        { '.', 0x0F, dash, 3, 2, 0 },      /* a stroke: both classes scored */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk(rows[i].firstCode, 0x8, 0), mk('a', 0x4, 1) };
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | rows[i].range);
+        hwr_cls_set_option(cls, 0x02000000u);
+        int32_t n = hwr_cls_classify(cls, rows[i].ink, rows[i].count, 16, codes, dists);
+        if (n != rows[i].n) fprintf(stderr, "tap row %zu: %d candidates\n", i, (int)n);
+        CHECK_EQ(n, rows[i].n);
+        if (rows[i].code) CHECK_EQ(codes[0], rows[i].code);
+    }
 }
 
 static void test_trigger(void)
@@ -440,6 +517,8 @@ int main(void)
     test_hmm_table_room();
     test_fusion();
     test_rules();
+    test_twins();
+    test_tap();
     test_trigger();
     test_learning();
     CHECK_DONE();

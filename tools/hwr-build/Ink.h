@@ -11,6 +11,7 @@ struct InkPt {
 using Stroke = std::vector<InkPt>;
 struct Ink {
     std::vector<Stroke> strokes;
+    float cell = 0; // height of the writing cell it was drawn in; 0: its own box
 };
 
 // One character class of the resource.

@@ -48,6 +48,7 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
     float size = std::max(std::max(r - l, b - t), 1.0f);
     float cx = (l + r) / 2, cy = (t + b) / 2;
     Ink ink;
+    ink.cell = tmpl.cell;
     for (const auto& s : tmpl.strokes) ink.strokes.push_back(densify(s, size / 40));
 
     // component variation: the left/right or top/bottom half of the strokes moves and scales
@@ -172,7 +173,8 @@ std::vector<hwr_inkpt_t> CInkSynth::toPoints(const Ink& ink)
 {
     float l, t, r, b;
     bbox(ink, l, t, r, b);
-    float size = std::max(std::max(r - l, b - t), 1.0f);
+    // ink drawn in a writing cell keeps its size in the cell (a dab stays a dab)
+    float size = ink.cell > 0 ? ink.cell : std::max(std::max(r - l, b - t), 1.0f);
     float pad = 200 + u01() * 200; // pad units a character
     float k = pad / size;
     float ox = 20 + u01() * 100, oy = 20 + u01() * 100;

@@ -1,4 +1,4 @@
-// ./hmi bench hwr: accuracy and speed of the built resource through the engine's C
+// ./hmi bench hwr_accuracy: accuracy and speed of the built resource through the engine's C
 // interface with the HMI's settings, on held-out synthetic handwriting made with other
 // seeds and other variation settings than the builder's; Debian's zinnia recogniser
 // with its Simplified Chinese model on the same Chinese ink, side by side.
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "InkSynth.h"
+#include "LatinCheck.h"
 #include "TemplateSet.h"
 #include "hwr_classifier.h"
 #include "hwr_ink.h"
@@ -301,7 +302,8 @@ void writeRowSection(std::ostringstream& md, const std::vector<std::string>& ord
 int main(int argc, char** argv)
 {
     std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
-    int perChar = 2;
+    int perChar = 2, perForm = 20; // samples a written form
+    std::string words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     int icount = 0, icountChars = 300;           // --icount N: the callgrind run itself; --instr-chars N
     std::string dumpPath;                        // --dump FILE: every call's candidates, to compare engines
     bool misses = false, latinOnly = false, noZinnia = false; // --misses lists the wrong first candidates of digits and letters
@@ -313,6 +315,8 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--resource")) resource = argv[++i];
         else if (!std::strcmp(argv[i], "--per-char")) perChar = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
+        else if (!std::strcmp(argv[i], "--words")) words = argv[++i];
+        else if (!std::strcmp(argv[i], "--forms")) perForm = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--icount")) icount = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--instr-chars")) icountChars = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dump")) dumpPath = argv[++i];
@@ -488,6 +492,12 @@ int main(int argc, char** argv)
             }
         }
     }
+    // the common ways of writing, the rules against them, frequent characters first
+    CLatinCheck::Figures formFig[3];
+    std::string formsMd = CLatinCheck::formSets(perForm, misses, formFig);
+    std::string rulesMd = CLatinCheck::ruleRefusals(perForm, misses);
+    size_t frequentLost = 0;
+    std::string frequentMd = latinOnly ? "" : CLatinCheck::frequentFirst(hanzi, words, 500, 4, &frequentLost);
     iHCR_Exit();
     if (dump) std::fclose(dump);
     std::vector<ModelInk> modelInk;
@@ -524,7 +534,7 @@ int main(int argc, char** argv)
 
     std::ostringstream md;
     md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
-       << "`./hmi bench hwr`. The built resource (" << image.size()
+       << "`./hmi bench hwr_accuracy`. The built resource (" << image.size()
        << " bytes) through\n`iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F, options 1), on\n"
        << "held-out synthetic handwriting made from the same templates with other seeds and other\n"
        << "variation settings than the builder's (every set has some reversed stroke directions, about\n"
@@ -550,6 +560,7 @@ int main(int argc, char** argv)
        << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
        << "fonts). Counting only the written code and its case twin: digits "
        << fmt("%.2f%%, letters %.2f%%.\n", strict["digits"].p1(), strict["letters"].p1());
+    md << "\n" << formsMd << "\n" << frequentMd;
     md << "\nOption bits, through the engine's classifier (the C interface always sets bit 0, and the\n"
        << "character mode bit 12); top-1 on every 4th character of the plain, joined and reordered sets and\n"
        << "every 3rd sample of the digits and letters, strictly counted"
@@ -581,6 +592,10 @@ int main(int argc, char** argv)
     judge(ours[order[3]].p1() >= 97.0, fmt("reordered top-1 (%.2f%%)", ours[order[3]].p1()));
     judge(ours["digits"].p1() >= 97.0, fmt("digits top-1 (%.2f%%)", ours["digits"].p1()));
     judge(ours["letters"].p1() >= 97.0, fmt("letters top-1 (%.2f%%)", ours["letters"].p1()));
+    judge(formFig[0].pStrict() >= 97.0, fmt("written letters strict top-1 (%.2f%%)", formFig[0].pStrict()));
+    judge(formFig[1].pStrict() >= 99.0, fmt("written digits top-1 (%.2f%%)", formFig[1].pStrict()));
+    judge(formFig[2].pShape() >= 95.0, fmt("written punctuation top-1 (%.2f%%)", formFig[2].pShape()));
+    if (!latinOnly) judge(frequentLost == 0, fmt("frequent characters first (%.0f lost)", (double)frequentLost));
     if (haveZinnia && theirs[order[0]].n)
         judge(cs.pct(0.5) * 3 <= theirs[order[0]].pct(0.5), "median time against zinnia");
     {
@@ -607,6 +622,7 @@ int main(int argc, char** argv)
            << "strokes; the template set leaves " << (leftOut == 1 ? "it" : "them")
            << " out of the model and the sets.\n";
     if (missing) md << "\n" << missing << " level-1 characters have no stroke data and are not in the sets.\n";
+    md << "\n" << rulesMd;
     std::string text = md.str();
     std::printf("%s", text.c_str());
 

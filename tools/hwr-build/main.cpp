@@ -3,6 +3,7 @@
 //             [--threads N] [--samples N] [--eval N] [--seed N] [--no-hmm] [--hmm-samples N] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
+//             [--main-weight N]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
 // digits and symbols from Hershey fonts; synthetic handwriting with variation is
 // turned into features by the engine's own code and trained into a "gmm" model; the
@@ -24,6 +25,7 @@
 #include "GmmTrainer.h"
 #include "HmmTrainer.h"
 #include "InkSynth.h"
+#include "LatinForms.h"
 #include "Parallel.h"
 #include "TemplateSet.h"
 
@@ -31,9 +33,13 @@
 
 namespace {
 
-// Weight of the main model in the fusion: 23 keeps fused distances on the main model's scale
-// (the fusion divides by 23), so the plausibility penalties weigh the same with the HMM.
-const int32_t kMainWeight = 23;
+// The weight of the main model in the fusion sets the score scale of the resource: the engine
+// divides the fused sum by 23, and its decoder keeps the candidates within 5000 units of the
+// best. At 23 (the main model's own scale) the eighth candidate of a plainly written Chinese
+// character lies a median 8,800 units behind the first (95% within 13,100), so most calls
+// returned one candidate; at 6 the row of 8 falls inside the window. The HMM's weight is
+// searched on the same scale, so that the ranking stays as it was.
+const int32_t kFullScaleWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
@@ -45,6 +51,7 @@ struct Options {
     int hmmSamples = 90; // samples a Chinese class whose frames train the HMM (Latin: times the factor)
     int refine = 4;
     float refineRate = 0.01f;
+    int mainWeight = 6; // the fusion weight of the main model: the score scale (see above)
 };
 
 double now()
@@ -130,6 +137,7 @@ int main(int argc, char** argv)
         else if (a == "--no-hmm") o.hmm = false;
         else if (a == "--hmm-samples") o.hmmSamples = std::max(1, std::atoi(next().c_str()));
         else if (a == "--no-geo") o.geo = false;
+        else if (a == "--main-weight") o.mainWeight = std::max(1, std::min(kFullScaleWeight, std::atoi(next().c_str())));
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
         else if (a == "--refine-rate") o.refineRate = (float)std::atof(next().c_str());
@@ -189,6 +197,8 @@ int main(int argc, char** argv)
         cc.mask = CTemplateSet::asciiMask(c);
         for (const auto& g : glyphs)
             if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
+        // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
+        for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
         if (!cc.templates.empty()) classes.push_back(cc);
     }
     std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", classes.size(),
@@ -323,8 +333,8 @@ int main(int argc, char** argv)
         hwrw_init(&v);
         hwrw_init(&v0);
         size_t vat = hwrw_begin(&v, "hwr"), v0at = hwrw_begin(&v0, "hwr");
-        gmm.write(&v, codes, masks, kMainWeight);
-        gmm.write(&v0, codes, masks, kMainWeight);
+        gmm.write(&v, codes, masks, o.mainWeight);
+        gmm.write(&v0, codes, masks, o.mainWeight);
         size_t wAt = hmm.write(&v, codes, masks, 1);
         hwrw_end(&v, vat);
         hwrw_end(&v0, v0at);
@@ -347,7 +357,13 @@ int main(int argc, char** argv)
             line += t;
         }
         std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
-        for (int32_t w : { 2, 4, 8, 16 }) {
+        // the weights 2, 4, 8 and 16 of the full scale, on the resource's scale
+        std::vector<int32_t> weights;
+        for (int32_t full : { 2, 4, 8, 16 }) {
+            int32_t w = std::max<int32_t>(1, (full * o.mainWeight + kFullScaleWeight / 2) / kFullScaleWeight);
+            if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
+        }
+        for (int32_t w : weights) {
             hwrw_patch_i32(&v, wAt, w);
             cls = reload(v);
             double r[G], r0[G], sum = 0;
@@ -382,7 +398,7 @@ int main(int argc, char** argv)
     int32_t geoWeight = 0;
     auto writeImage = [&](hwrw_buf_t* b, int32_t geoW) {
         size_t at = hwrw_begin(b, "hwr");
-        gmm.write(b, codes, masks, kMainWeight);
+        gmm.write(b, codes, masks, hmmWeight ? o.mainWeight : kFullScaleWeight);
         if (hmmWeight) hmm.write(b, codes, masks, hmmWeight);
         if (geoW) geo.write(b, codes, masks, geoW);
         hwrw_end(b, at);
@@ -418,7 +434,9 @@ int main(int argc, char** argv)
         hp.rotate = 0.15f;
         hp.elastic = 0.04f;
         for (size_t c = 0; c < classes.size(); c++) {
-            for (int s = 0; s < o.eval; s++) {
+            // Latin classes: every template (font glyphs and written forms) at least once
+            int samples = c < numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
+            for (int s = 0; s < samples; s++) {
                 CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
                 const auto& cc = classes[c];
                 auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
