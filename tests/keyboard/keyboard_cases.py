@@ -8,6 +8,8 @@ English (from the 20,000 most frequent lower-case words of an ARPA-style word-co
   en-insertion      a key next to a letter, or the letter again, typed as well ("helllo")
   en-misspelling    codespell's list of common misspellings whose correction is one of the words
 A typo that is itself one of the words is drawn again.
+Russian: the same kinds but misspellings from the 20,000 most frequent lower-case words of the
+Russian model, keys next to each other on the Russian layout (ru-substitution ...).
 Pinyin (from jieba's word list, keyed by Unihan's readings; only characters with one toneless
 reading, so the key is certain):
   py-phrase         two or three frequent words typed as one string ("fuqinzoujin")
@@ -16,7 +18,7 @@ reading, so the key is certain):
   py-word           a frequent word's whole pinyin
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
-usage: keyboard_cases.py EN_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR OUTPUT"""
+usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR OUTPUT"""
 import os
 import random
 import sys
@@ -36,7 +38,23 @@ NEAR = {
 }
 
 
-def english_words(path):
+# The Russian layout: the letters on the keys of three staggered rows (offsets in key widths).
+RU_ROWS = ("йцукенгшщзхъ", "фывапролджэ", "ячсмитьбю")
+RU_OFFSETS = (0.0, 0.25, 0.75)
+
+
+def russian_near():
+    near = {}
+    for r, row in enumerate(RU_ROWS):
+        for c, letter in enumerate(row):
+            x = c + RU_OFFSETS[r]
+            near[letter] = "".join(other for r2 in range(max(0, r - 1), min(2, r + 1) + 1)
+                                   for c2, other in enumerate(RU_ROWS[r2])
+                                   if other != letter and abs(c2 + RU_OFFSETS[r2] - x) <= 1.0)
+    return near
+
+
+def lm_words(path, letters):
     words, seen = [], set()
     section = False
     with open(path, encoding="utf-8") as f:
@@ -48,39 +66,46 @@ def english_words(path):
             fields = line.split()
             if section and len(fields) == 2 and fields[0].isdigit():
                 word = fields[1]
-                if word.isascii() and word.isalpha() and word.islower() and word not in seen:
+                if all(ch in letters for ch in word) and word not in seen:
                     seen.add(word)
                     words.append((int(fields[0]), word))
     words.sort(key=lambda cw: -cw[0])
     return [w for _, w in words[:TOP_WORDS]]
 
 
-def typo(word, kind, rng):
+def typo(word, kind, rng, near):
     i = rng.randrange(len(word))
-    if kind == "en-substitution":
-        return word[:i] + rng.choice(NEAR[word[i]]) + word[i + 1:]
-    if kind == "en-transposition":
+    if kind.endswith("-substitution"):
+        return word[:i] + rng.choice(near[word[i]]) + word[i + 1:]
+    if kind.endswith("-transposition"):
         i = rng.randrange(len(word) - 1)
         return word[:i] + word[i + 1] + word[i] + word[i + 2:]
-    if kind == "en-deletion":
+    if kind.endswith("-deletion"):
         return word[:i] + word[i + 1:]
-    extra = word[i] if rng.random() < 0.5 else rng.choice(NEAR[word[i]])
+    extra = word[i] if rng.random() < 0.5 else rng.choice(near[word[i]])
     return word[:i] + extra + word[i:] if rng.random() < 0.5 else word[:i + 1] + extra + word[i + 1:]
 
 
-def english_cases(words, codespell, rng):
+def typo_cases(language, words, near, rng):
     known = set(words)
     pool = [w for w in words if len(w) >= 3]
     cases = []
-    for kind in ("en-substitution", "en-transposition", "en-deletion", "en-insertion"):
+    for kind in ("substitution", "transposition", "deletion", "insertion"):
+        kind = language + "-" + kind
         made = 0
         while made < PER_KIND:
             word = rng.choice(pool)
-            typed = typo(word, kind, rng)
+            typed = typo(word, kind, rng, near)
             if typed == word or typed in known:
                 continue
             cases.append((kind, typed, word))
             made += 1
+    return cases
+
+
+def english_cases(words, codespell, rng):
+    known = set(words)
+    cases = typo_cases("en", words, NEAR, rng)
     misspelt = []
     with open(codespell, encoding="utf-8") as f:
         for line in f:
@@ -132,11 +157,13 @@ def pinyin_cases(jieba_dict, unihan_dir, rng):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
-    en_counts, codespell, jieba_dict, unihan_dir, output = sys.argv[1:]
+    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, output = sys.argv[1:]
     rng = random.Random(SEED)
-    cases = english_cases(english_words(en_counts), codespell, rng) + pinyin_cases(jieba_dict, unihan_dir, rng)
+    cases = english_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, rng) \
+        + pinyin_cases(jieba_dict, unihan_dir, rng) \
+        + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng)
     tmp = output + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.writelines("%s\t%s\t%s\n" % case for case in cases)

@@ -242,8 +242,6 @@ int main(int argc, char** argv)
             sp.strokeRotate = 0.16f * k;
             sp.bend = 0.06f * k;
             sp.component = 0.15f * k;
-            sp.pMoveLast = 0.2f; // the kinds of shape variation read worst
-            sp.apart = 0.12f * k;
         }
         CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
