@@ -379,9 +379,7 @@ int main(int argc, char** argv)
                 line += t;
             }
             std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
-            // a tie goes to the heavier HMM: it carries the shape-varied ink, which the
-            // validation groups do not hold (harder shapes read 93.2% when a tie kept the lighter)
-            if (!loses && sum > best - 1e-6) {
+            if (!loses && sum > best) {
                 best = sum;
                 hmmWeight = w;
             }
