@@ -379,7 +379,9 @@ int main(int argc, char** argv)
                 line += t;
             }
             std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
-            if (!loses && sum > best) {
+            // a tie goes to the heavier HMM: it carries the shape-varied ink, which the
+            // validation groups do not hold (harder shapes read 93.2% when a tie kept the lighter)
+            if (!loses && sum > best - 1e-6) {
                 best = sum;
                 hmmWeight = w;
             }
@@ -393,6 +395,7 @@ int main(int argc, char** argv)
     GeoConfig geoCfg;
     geoCfg.threads = o.threads;
     geoCfg.seed = o.seed;
+    geoCfg.scoreScale = hmmWeight ? o.mainWeight : kFullScaleWeight;
     if (o.reduced) geoCfg.latinLines /= 4, geoCfg.mixedLines /= 4, geoCfg.cjkLines /= 4, geoCfg.validationLines /= 2;
     CGeoTrainer geo(geoCfg);
     int32_t geoWeight = 0;

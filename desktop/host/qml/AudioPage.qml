@@ -9,6 +9,8 @@ Item {
     property int currentSource: systemCtrl.getCurrentSource()
     property int requestedSource: -1
     property string lastNotice: ""
+    // A message for the whole screen (a refused switch); Main shows it as a toast.
+    signal toast(string text)
 
     readonly property var sources: [
         { id: 1, name: QT_TR_NOOP("Radio") },
@@ -60,6 +62,7 @@ Item {
         function onSrcChangeNG(sourcetype, source_enable) {
             page.currentSource = systemCtrl.getCurrentSource()
             page.notice("srcChangeNG(" + sourcetype + ", " + source_enable + ")")
+            page.toast(qsTr("%1 is not available").arg(page.sourceName(sourcetype)) + systemCtrl.emptyString)
         }
         function onSrcRadioChangeOK() { page.notice("srcRadioChangeOK") }
         function onSrcUSB1ChangeOK() { page.notice("srcUSB1ChangeOK") }
