@@ -190,6 +190,12 @@ public:
     std::thread::id serviceThreadId(vehiclesim::Service service) const;
     // One line of the control protocol; returns the output lines, the last being "ok" or "error: ...".
     std::vector<std::string> command(const std::string& line);
+    // Commands of the process the simulator runs in (the desktop host's screen commands), tried
+    // for names the simulator does not know, on the control thread. The handler returns no lines
+    // for a name it does not know either, else the lines command() returns; help lists usage.
+    using ExtraCommands = std::function<std::vector<std::string>(const std::string& line)>;
+    void setExtraCommands(ExtraCommands handler, std::vector<std::string> help);
+    std::vector<std::string> extraHelp() const;
     std::string controlSocketPath() const;
     std::string ipcDir() const;
 
@@ -221,7 +227,9 @@ public:
     bool touchCheck(int type, std::string* error = nullptr);
 
     // Scripting
-    void scriptSourceAnswer(vehiclesim::SourceAnswer answer);
+    // false when MaxSourceAnswers are already waiting: the answer is not queued
+    bool scriptSourceAnswer(vehiclesim::SourceAnswer answer);
+    static constexpr size_t MaxSourceAnswers = 256;
     void setProcessState(const std::string& name, vehiclesim::ProcState procState);
     void setAttachNull(vehiclesim::Service service, bool null);
     // Sets the simulated clock (local time, seconds 0); false for an impossible date or time.
@@ -269,12 +277,16 @@ private:
     mutable std::condition_variable m_changed; // request log grew, an acknowledgement arrived
     vehiclesim::State m_state;
     std::deque<std::string> m_requests;
+    size_t m_requestBytes = 0; // of the lines in m_requests
     bool m_sourceAnswersHeld = false;
     std::deque<std::function<void()>> m_heldSourceAnswers;
     std::array<std::unique_ptr<ServiceThread>, vehiclesim::ServiceCount> m_threads;
     std::unique_ptr<IpcPeers> m_peers;
     std::unique_ptr<ControlServer> m_control;
     std::atomic<bool> m_down{false};
+    mutable std::mutex m_extraLock; // guards the two below
+    std::shared_ptr<const ExtraCommands> m_extra;
+    std::vector<std::string> m_extraHelp;
 };
 
 #endif

@@ -26,7 +26,8 @@ int toInt(const std::string& text, const char* what, long low = INT_MIN, long hi
     errno = 0;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
+    // The whole word: a zero byte inside it must not end the number early.
+    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || value < low || value > high)
         throw Failure{std::string(what) + " must be an integer" +
                       (low != INT_MIN || high != INT_MAX ? " in " + std::to_string(low) + ".." + std::to_string(high) : "") +
                       ", not \"" + text + "\""};
@@ -37,7 +38,7 @@ double toDouble(const std::string& text, const char* what)
 {
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
         throw Failure{std::string(what) + " must be a number, not \"" + text + "\""};
     return value;
 }
@@ -202,7 +203,7 @@ const std::vector<Command> Commands = {
              throw Failure{"anim takes opening or warning"};
          delivered(sim.anim(a[0] == "opening" ? APP_ANIM_SIGNAL_OPENING_END : APP_ANIM_SIGNAL_WARNING_END), out);
      }},
-    {"source-answer", "source-answer ok|fail|elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
+    {"source-answer", "source-answer ok | source-answer fail | source-answer elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
      [](VehicleSim& sim, const Args& a, Out&) {
          SourceAnswer answer;
          if (a[0] == "ok" && a.size() == 1)
@@ -214,7 +215,8 @@ const std::vector<Command> Commands = {
              answer.elsewhereId = toInt(a[1], "ID");
          } else
              throw Failure{"source-answer takes ok, fail or elsewhere ID"};
-         sim.scriptSourceAnswer(answer);
+         if (!sim.scriptSourceAnswer(answer))
+             throw Failure{"already " + std::to_string(VehicleSim::MaxSourceAnswers) + " answers waiting"};
      }},
     {"source-event", "source-event OPTION SOURCE ENABLE", "raw source callback (option, source, start_end)", 3, 3,
      [](VehicleSim& sim, const Args& a, Out& out) {
@@ -281,9 +283,11 @@ const std::vector<Command> Commands = {
     {"reset", "reset", "state, scripts and request log back to the start; registered callbacks stay", 0, 0,
      [](VehicleSim& sim, const Args&, Out&) { sim.reset(true); }},
     {"help", "help", "this list", 0, 0,
-     [](VehicleSim&, const Args&, Out& out) {
+     [](VehicleSim& sim, const Args&, Out& out) {
          for (const Command& command : Commands)
              out.push_back(std::string(command.usage) + "  -  " + command.effect);
+         for (const std::string& line : sim.extraHelp())
+             out.push_back(line);
      }},
 };
 
@@ -298,6 +302,12 @@ std::vector<std::string> VehicleSim::command(const std::string& line)
     for (std::string word; words >> word;)
         args.push_back(word);
     Out out;
+    for (char c : line) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) {
+            out.push_back("error: control character in the command");
+            return out;
+        }
+    }
     if (name.empty()) {
         out.push_back("error: empty command (try help)");
         return out;
@@ -317,6 +327,29 @@ std::vector<std::string> VehicleSim::command(const std::string& line)
         }
         return out;
     }
+    std::shared_ptr<const ExtraCommands> extra;
+    {
+        std::lock_guard<std::mutex> guard(m_extraLock);
+        extra = m_extra;
+    }
+    if (extra) {
+        out = (*extra)(line);
+        if (!out.empty())
+            return out;
+    }
     out.push_back("error: unknown command \"" + name + "\" (try help)");
     return out;
+}
+
+void VehicleSim::setExtraCommands(ExtraCommands handler, std::vector<std::string> help)
+{
+    std::lock_guard<std::mutex> guard(m_extraLock);
+    m_extra = handler ? std::make_shared<const ExtraCommands>(std::move(handler)) : nullptr;
+    m_extraHelp = std::move(help);
+}
+
+std::vector<std::string> VehicleSim::extraHelp() const
+{
+    std::lock_guard<std::mutex> guard(m_extraLock);
+    return m_extraHelp;
 }
