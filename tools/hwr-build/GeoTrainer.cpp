@@ -219,7 +219,7 @@ void CGeoTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const
     m.numLex = (int32_t)codes.size();
     m.classes = cls.data();
     m.scrStdDev = 1; // not fused with another model
-    size_t at = hwrw_begin(b, "geo");
+    size_t at = hwrw_begin(b, HWR_SUB_GEO);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
 }
