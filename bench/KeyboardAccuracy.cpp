@@ -1,5 +1,6 @@
 #include "KeyboardAccuracy.h"
 
+#include "KbRecogniser.h"
 #include "hci_keyboard.h"
 
 #include <pinyinime.h>
@@ -133,6 +134,17 @@ QStringList googlePinyin(const QString& typed, double& micro)
     return words;
 }
 
+// The pinyin resource's candidates from one source, as the SDK would list them.
+QStringList pinyinFrom(const CKbRecogniser& recogniser, const QString& typed, double& micro)
+{
+    const Clock::time_point start = Clock::now();
+    QStringList words;
+    for (const CKbRecogniser::Candidate& c : recogniser.recognise(typed, CKbRecogniser::Casing::Auto))
+        words << c.text;
+    micro = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return words;
+}
+
 double percent(int part, int whole)
 {
     return whole ? 100.0 * part / whole : 0.0;
@@ -147,12 +159,16 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         std::fprintf(stderr, "bench_keyboard: no queries in %s\n", casesFile);
         return false;
     }
-    int english = 0, pinyin = 0;
+    int english = 0, pinyin = 0, russian = 0, viet = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix=english_", &english) != HCI_ERR_NONE
-        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=pinyin_", &pinyin) != HCI_ERR_NONE) {
-        std::fprintf(stderr, "bench_keyboard: no english_ or pinyin_ session\n");
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=pinyin_", &pinyin) != HCI_ERR_NONE
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=russian_", &russian) != HCI_ERR_NONE
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=viet_", &viet) != HCI_ERR_NONE) {
+        std::fprintf(stderr, "bench_keyboard: no english_, pinyin_ or russian_ session\n");
         return false;
     }
+    // KB_BENCH_MISSES=1 lists the queries whose intended word is not first.
+    const bool listMisses = qEnvironmentVariableIntValue("KB_BENCH_MISSES") != 0;
     QStringList kinds;
     QMap<QString, Tally> ourTally, peerTally;
     std::vector<const Case*> englishCases;
@@ -161,13 +177,42 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
             kinds << c.kind;
         const bool isEnglish = c.kind.startsWith(QLatin1String("en-"));
         double micro = 0;
-        const QStringList words = ours(isEnglish ? english : pinyin, c.typed, micro);
+        const bool isRussian = c.kind.startsWith(QLatin1String("ru-"));
+        const bool isViet = c.kind.startsWith(QLatin1String("vi-"));
+        const QStringList words =
+            ours(isEnglish ? english : isRussian ? russian : isViet ? viet : pinyin, c.typed, micro);
         ourTally[c.kind].add(words, c.intended, micro);
+        if (listMisses && (words.isEmpty() || words.first() != c.intended))
+            std::printf("miss %s %s -> %s: %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
+                        qPrintable(words.mid(0, 5).join(QLatin1Char(' '))));
         if (isEnglish)
             englishCases.push_back(&c);
     }
     hci_kb_session_stop(english);
     hci_kb_session_stop(pinyin);
+    hci_kb_session_stop(russian);
+    hci_kb_session_stop(viet);
+
+    // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
+    QMap<QString, Tally> wordsTally, decoderTally;
+    {
+        QFile file(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_words.dat"));
+        auto resource = std::make_shared<CKbWordResource>();
+        const auto decoder = CKbPinyinDecoder::open(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_decoder.dat"));
+        if (file.open(QIODevice::ReadOnly) && resource->load(file.readAll()) && decoder) {
+            const CKbRecogniser words(resource, decoder, CKbRecogniser::PinyinSource::Words);
+            const CKbRecogniser decoded(resource, decoder, CKbRecogniser::PinyinSource::Decoder);
+            for (const Case& c : cases) {
+                if (!c.kind.startsWith(QLatin1String("py-")))
+                    continue;
+                double micro = 0;
+                const QStringList fromWords = pinyinFrom(words, c.typed, micro);
+                wordsTally[c.kind].add(fromWords, c.intended, micro);
+                const QStringList fromDecoder = pinyinFrom(decoded, c.typed, micro);
+                decoderTally[c.kind].add(fromDecoder, c.intended, micro);
+            }
+        }
+    }
 
     std::vector<QStringList> answers;
     double hunspellMicros = 0;
@@ -201,7 +246,9 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     for (const QString& kind : kinds) {
         Tally& o = ourTally[kind];
         Tally& p = peerTally[kind];
-        const char* peer = kind.startsWith(QLatin1String("en-")) ? "hunspell" : "googlepinyin";
+        const char* peer = kind.startsWith(QLatin1String("en-"))   ? "hunspell"
+                           : kind.startsWith(QLatin1String("py-")) ? "googlepinyin"
+                                                                   : "(none)";
         std::printf("%-18s %7d | %8.1f / %5.1f %%      %10.1f | ", qPrintable(kind), o.queries,
                     percent(o.among, o.queries), percent(o.first, o.queries), o.median());
         if (p.queries)
@@ -210,16 +257,27 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         else
             std::printf("%22s %10s %s\n", "-", "-", peer);
     }
+    std::printf("\npinyin candidates by source (the SDK lists the merged ones)\n%-18s | %-22s %10s | %-22s %10s\n",
+                "kind", "words: among / first", "median us", "decoder: among / first", "median us");
+    for (const QString& kind : kinds) {
+        if (!kind.startsWith(QLatin1String("py-")))
+            continue;
+        Tally& w = wordsTally[kind];
+        Tally& d = decoderTally[kind];
+        std::printf("%-18s | %8.1f / %5.1f %%      %10.1f | %8.1f / %5.1f %%      %10.1f\n", qPrintable(kind),
+                    percent(w.among, w.queries), percent(w.first, w.queries), w.median(), percent(d.among, d.queries),
+                    percent(d.first, d.queries), d.median());
+    }
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {
-        if (kind.startsWith(QLatin1String("en-"))) {
+        if (kind.startsWith(QLatin1String("en-")) || kind.startsWith(QLatin1String("ru-"))) {
             capitalAbove += ourTally[kind].capitalAbove;
             englishQueries += ourTally[kind].queries;
             peerCapitalAbove += peerTally[kind].capitalAbove;
             peerQueries += peerTally[kind].queries;
         }
     }
-    std::printf("lower-case English queries listing a capitalised word above its lower-case form: ours %d of %d, "
+    std::printf("lower-case English and Russian queries listing a capitalised word above its lower-case form: ours %d of %d, "
                 "hunspell %d of %d\n",
                 capitalAbove, englishQueries, peerCapitalAbove, peerQueries);
     std::printf("(hunspell's time is its whole batch over the pipe divided by the queries)\n");

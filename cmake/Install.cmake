@@ -23,4 +23,5 @@ if(HWR_RESOURCE)
 endif()
 
 install(TARGETS hmiframework vehiclesim hcikeyboard LIBRARY DESTINATION /usr/lib COMPONENT standins EXCLUDE_FROM_ALL)
-install(DIRECTORY ${HMI_STAGE_DIR}/etc/keyboard/ DESTINATION /etc/keyboard COMPONENT standins EXCLUDE_FROM_ALL)
+install(DIRECTORY ${HMI_STAGE_DIR}/etc/keyboard/ DESTINATION /etc/keyboard COMPONENT standins EXCLUDE_FROM_ALL
+  PATTERN hci.conf PERMISSIONS OWNER_READ OWNER_WRITE)

@@ -1,9 +1,9 @@
 // Text input: the controller's QML methods forward to the input core, turn its list-changed
 // events into QML signals, compose Vietnamese Telex, and relay signals between keyboard views.
 #include "SystemCtrl.h"
-#include <QDebug>
 #include "ListModel.h"
 #include "SystemLib_Input.h"
+#include "SystemLog.h"
 
 QObject* CSystemCtrl::pinyinAlternateList()
 {
@@ -200,13 +200,13 @@ QString CSystemCtrl::checkVietWord(QString spell)
 {
     const QString lastWord = spell.right(1);
     const int keyId = m_systemLib_input->vintToneKeyToInt(lastWord);
-    qDebug() << "#### checkVietWord keyId = " << keyId;
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### checkVietWord keyId = %d\n", keyId);
     QString wordChange = spell;
     if (keyId != -1)
         wordChange = m_systemLib_input->checkVietTone(spell);
     else if (m_systemLib_input->doubleVintToIntLast(lastWord) != -1)
         wordChange = m_systemLib_input->checkVietWord(spell);
-    qDebug() << "##### wordChange = " << wordChange;
+    SYS_LOG(HMI_LOG_KEYBOARD, "##### wordChange = %s\n", qPrintable(wordChange));
     return wordChange;
 }
 

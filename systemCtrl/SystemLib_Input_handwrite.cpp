@@ -5,6 +5,7 @@
 #include <climits>
 #include <new>
 #include <sys/stat.h>
+#include "HandWriteSeal.h"
 #include "ListModel.h"
 #include "SystemLog.h"
 #include <syslog.h>
@@ -50,6 +51,16 @@ int CSystemLib_Input::handWriteDictInit()
     char* buffer = handWriteLoadRes(kResourcePath, &size);
     if (!buffer)
         return -1;
+    // The engine takes any image; a damaged one would give wrong candidates without a word, so
+    // the builder's integrity section is checked first and a failing file is not used.
+    std::string reason;
+    if (!CHandWriteSeal::verify(buffer, size, &reason)) {
+        SYS_LOG(HMI_LOG_ERROR, "[input]handWrite: resource %s refused: %s; handwriting gives no candidates\n",
+                kResourcePath, reason.c_str());
+        syslog(kSyslogPriority, "[hmi][handWrite] error: %s refused: %s\n", kResourcePath, reason.c_str());
+        dropHandWriteRes();
+        return -1;
+    }
     const long ret = iHCR_Init(buffer, static_cast<int>(size));
     SYS_LOG(HMI_LOG_HANDWRITE, "[input]iHCR_Init() called!\n");
     if (ret != 0) {

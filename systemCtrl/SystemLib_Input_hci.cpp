@@ -9,7 +9,6 @@
 #include "TargetPath.h"
 #include "hci_keyboard.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QTextCodec>
 #include <algorithm>
@@ -80,7 +79,7 @@ const char* recognitionConfig(int inputMode)
 
 void CSystemLib_Input::hciInit()
 {
-    qDebug() << "[HCI]   hciInit      start";
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]   hciInit      start\n");
     const HciDeployment deployment = readHciDeployment();
     const QByteArray config = "developerKey=" + deployment.developerKey
                               + ",appKey=" + deployment.appKey
@@ -92,7 +91,9 @@ void CSystemLib_Input::hciInit()
                               + ",logFileCount=10";
     const HCI_ERR_CODE errCode = hci_init(config.constData());
     if (errCode != HCI_ERR_NONE) {
-        qDebug() << "[HCI]   errCode != HCI_ERR_NONE  errCode:" << errCode << hci_get_error_info(errCode);
+        // A second init (the SDK outlives a controller) is no failure.
+        SYS_LOG(errCode == HCI_ERR_SYS_ALREADY_INIT ? HMI_LOG_KEYBOARD : HMI_LOG_ERROR,
+                "[HCI]   errCode != HCI_ERR_NONE  errCode: %d %s\n", int(errCode), hci_get_error_info(errCode));
         return;
     }
     SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>HCI INIT Success ! \n");
@@ -100,7 +101,7 @@ void CSystemLib_Input::hciInit()
 
 void CSystemLib_Input::hciKBInit()
 {
-    qDebug() << "[HCI]   hciKBInit      start";
+    SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]   hciKBInit      start\n");
     const HCI_ERR_CODE errCode = hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/");
     if (errCode != HCI_ERR_NONE) {
         SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]>>>>>>>>>>>>>>>>>>>>>>>hci_kb_init return<%d:%s \n", errCode,
@@ -114,15 +115,15 @@ void CSystemLib_Input::sessionStart(QString kind)
 {
     const QByteArray config = "capkey=kb.local.recog,resPrefix =" + kind.toUtf8();
     const HCI_ERR_CODE errCode = hci_kb_session_start(config.constData(), &m_sessionID);
-    qDebug() << "###### sessionStart errCode = " << errCode;
-    qDebug() << "###### sessionStart m_sessionID = " << m_sessionID;
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionStart errCode = %d\n", int(errCode));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionStart m_sessionID = %d\n", int(m_sessionID));
 }
 
 void CSystemLib_Input::sessionEnd()
 {
     const HCI_ERR_CODE errCode = hci_kb_session_stop(m_sessionID);
-    qDebug() << "###### sessionEnd errCode = " << errCode;
-    qDebug() << "###### sessionEnd m_sessionID = " << m_sessionID;
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionEnd errCode = %d\n", int(errCode));
+    SYS_LOG(HMI_LOG_KEYBOARD, "###### sessionEnd m_sessionID = %d\n", int(m_sessionID));
 }
 
 void CSystemLib_Input::hciStartSession()
@@ -157,20 +158,18 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     m_pinyinCandidates.clear();
     const char* config = recognitionConfig(inputMode);
     QByteArray query = pcInputPinyin.toUtf8();
-    qDebug() << "pcInputPinyin:" << pcInputPinyin;
-    qDebug() << " ####  pcInputPinyin" << pcInputPinyin;
-    qDebug() << " ####  queryInfo.pszQuery" << query;
+    SYS_LOG(HMI_LOG_KEYBOARD, "pcInputPinyin: %s\n", query.constData());
+    SYS_LOG(HMI_LOG_KEYBOARD, " ####  queryInfo.pszQuery %s\n", query.constData());
 
     KB_RECOG_QUERY queryInfo = {};
     queryInfo.pszQuery = query.data();
     KB_RECOG_RESULT result = {};
     HCI_ERR_CODE errCode = hci_kb_recog(m_sessionID, config, &queryInfo, &result);
     if (errCode != HCI_ERR_NONE) {
-        qDebug() << "hci_kb_recog ret" << errCode;
+        SYS_LOG(HMI_LOG_ERROR, "hci_kb_recog ret %d\n", int(errCode));
         return;
     }
-    qDebug() << " ####hci_kb_recog              errCode" << errCode;
-    qDebug() << "#### result.uiResultItemCount = " << result.uiResultItemCount;
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### result.uiResultItemCount = %u\n", result.uiResultItemCount);
     for (unsigned int i = 0; i < result.uiResultItemCount; ++i) {
         const char* text = result.psResultItemList[i].pszResult;
         SYS_LOG(HMI_LOG_CALLBACK, "result[%d]:%s\n", int(i), text ? text : "");
@@ -178,7 +177,7 @@ void CSystemLib_Input::setInputPinyin(QString& pcInputPinyin, QString resPrefix,
     }
     errCode = hci_kb_free_recog_result(&result);
     if (errCode != HCI_ERR_NONE)
-        qDebug() << "hci_kb_free_recog_result ret" << errCode;
+        SYS_LOG(HMI_LOG_ERROR, "hci_kb_free_recog_result ret %d\n", int(errCode));
 }
 
 void CSystemLib_Input::pinyinInit()

@@ -5,7 +5,7 @@
 
 #include "VietTelex.h"
 
-#include <QDebug>
+#include "SystemLog.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ QString CSystemLib_Input::checkVietTone(QString spell) const
     int row = -1, col = -1;
     vintToneToInt(lastButOneWord(spell), row, col);
     const int toneKey = vintToneKeyToInt(lastWord(spell));
-    qDebug() << "#### checkVietTone spell = " << spell << " row = " << row << " col = " << col
-             << " toneKey = " << toneKey;
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### checkVietTone spell = %s row = %d col = %d toneKey = %d\n", qPrintable(spell), row, col,
+            toneKey);
     if (row == -1 || col == -1 || toneKey == -1)
         return spell;
     // A spell shorter than two characters has no vowel before its key: row is -1 then.
@@ -78,7 +78,7 @@ QString CSystemLib_Input::checkVietTone(QString spell) const
         wordChange = head(spell) + Tone[row * 6] + lastWord(spell); // the same tone again removes it
     else
         wordChange = head(spell) + Tone[row * 6 + toneKey];
-    qDebug() << "##### wordChange = " << wordChange;
+    SYS_LOG(HMI_LOG_KEYBOARD, "##### wordChange = %s\n", qPrintable(wordChange));
     return wordChange;
 }
 
@@ -88,8 +88,8 @@ QString CSystemLib_Input::checkVietWord(QString spell) const
         return spell;
     const int lastId = doubleVintToIntLast(lastWord(spell));
     const int lastButOneId = doubleVintToInt(lastButOneWord(spell));
-    qDebug() << "#### checkVietWord spell = " << spell << " lastId = " << lastId
-             << " lastButOneId = " << lastButOneId;
+    SYS_LOG(HMI_LOG_KEYBOARD, "#### checkVietWord spell = %s lastId = %d lastButOneId = %d\n", qPrintable(spell), lastId,
+            lastButOneId);
     if (lastId == -1)
         return spell;
     if (lastButOneId != -1)
@@ -117,6 +117,6 @@ QString CSystemLib_Input::checkVietWord(QString spell) const
             return spell;
         wordChange = head(spell) + Tone[doubleWordId * 6 + col] + lastWord(spell);
     }
-    qDebug() << "##### wordChange = " << wordChange;
+    SYS_LOG(HMI_LOG_KEYBOARD, "##### wordChange = %s\n", qPrintable(wordChange));
     return wordChange;
 }

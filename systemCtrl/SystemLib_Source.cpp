@@ -125,6 +125,7 @@ CSystemLib_Source::SwitchRequest CSystemLib_Source::decideRequest(int srcid, int
     if (request.id == kSourceCamera)
         request.frontback = 0;
 
+    const int previousBase = m_baseSource;
     if (request.type != Source_Interrupt)
         m_baseSource = request.id;
 
@@ -142,6 +143,7 @@ CSystemLib_Source::SwitchRequest CSystemLib_Source::decideRequest(int srcid, int
     if (request.type != Source_Interrupt) {
         m_bSourceChangingStatus = true;
         m_changingSource = request.id;
+        m_sourceBeforeChange = previousBase;
         request.restartTimer = true;
     } else if (request.enable == 0) {
         m_changingSource = request.id;
@@ -205,17 +207,30 @@ void CSystemLib_Source::notfyAppCallBack(int result, int source, int start_end)
     SwitchRequest correction;
     {
         std::lock_guard<std::mutex> locker(m_lock);
-        if (m_baseSource != m_changingSource && m_baseSource != 0 && m_changingSource != 0) {
+        const bool changePending = m_bSourceChangingStatus && m_changingSource != 0 && !interrupt;
+        // A pending base change that the service reports done on another source than the one
+        // asked for: the vehicle plays something the HMI did not ask for.
+        const bool landedElsewhere = changePending && m_baseSource == m_changingSource
+                && result == SOURCE_OPTION_CHANGE_OK && source != 0 && source != m_changingSource;
+        const int playing = result == SOURCE_OPTION_CHANGE_OK ? source : m_sourceBeforeChange;
+        if ((m_baseSource != m_changingSource && m_baseSource != 0 && m_changingSource != 0) || landedElsewhere) {
             phoneChangeOk = (source == kSourcePhone && start_end == 0 && result == 0);
             if (m_appSource.load()) {
                 // The change did not land where the HMI asked: ask for its base source again.
                 m_bSourceChangingStatus = false;
                 correction = decideRequest(m_baseSource, 0, 0);
                 m_bSourceChangingStatus = !interrupt;
+                m_sourceBeforeChange = playing;
                 corrected = true;
             }
         }
         if (!corrected) {
+            if (changePending && result == SOURCE_OPTION_CHANGE_NG && m_baseSource == m_changingSource) {
+                // Refused: the vehicle stays on the source it played, and so does the HMI's record.
+                SYS_LOG(HMI_LOG_INFO, "source change to %d refused; the base source stays %d \n", m_changingSource,
+                        m_sourceBeforeChange);
+                m_baseSource = m_sourceBeforeChange;
+            }
             if (interrupt) {
                 m_pre_interruptSource = false;
                 m_changingSource = 0;

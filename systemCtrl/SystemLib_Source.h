@@ -100,6 +100,9 @@ private:
     bool m_pre_interruptSource = false;
     int m_changingSource = 0;
     bool m_bSourceChangingStatus = false;
+    // The base source the vehicle plays while a base change is pending: what a refused change
+    // leaves playing (guarded by m_lock).
+    int m_sourceBeforeChange = 0;
     std::atomic<bool> m_navittsvol{false};
     std::atomic<bool> m_carplayNaviVol{false};
     std::atomic<bool> m_androidautoNaviVol{false};

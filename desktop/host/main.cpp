@@ -1,7 +1,9 @@
 // The desktop HMI host: loads the system-control plug-in into a QML engine the way the head
 // unit's host does, then shows the HMI page.
+#include "DemoTranslator.h"
 #include "FrameGrabber.h"
 #include "PluginLoader.h"
+#include "ScreenCommands.h"
 #include "SimulatorLink.h"
 
 #include "InstallEventFilter.h"
@@ -92,10 +94,27 @@ int main(int argc, char** argv)
                                         QStringLiteral("Write the first frame to FILE as PNG, then exit."), QStringLiteral("FILE"));
     const QCommandLineOption timingOption(QStringLiteral("timing"),
                                           QStringLiteral("Print the time from start to the plug-in's callback and to the first frame."));
-    parser.addOptions({nameOption, qmlOption, shotOption, timingOption});
+    const QCommandLineOption delayOption(QStringLiteral("screenshot-delay"),
+                                         QStringLiteral("With --screenshot: the frame MS milliseconds after the first."),
+                                         QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption whenOption(QStringLiteral("screenshot-when"),
+                                        QStringLiteral("With --screenshot: the first frame in which the item OBJECTNAME is visible."),
+                                        QStringLiteral("OBJECTNAME"));
+    const QCommandLineOption noPanelOption(QStringLiteral("no-panel"),
+                                           QStringLiteral("The head-unit screen alone, without the simulator panel."));
+    const QCommandLineOption scaleOption(QStringLiteral("scale"), QStringLiteral("Scale of the demo window (0.25 to 4)."),
+                                         QStringLiteral("FACTOR"), QStringLiteral("1"));
+    parser.addOptions({nameOption, qmlOption, shotOption, delayOption, whenOption, timingOption, noPanelOption, scaleOption});
     parser.process(app);
     const QString name = parser.value(nameOption);
     const bool timing = parser.isSet(timingOption);
+    bool numbers = true;
+    FrameGrabber::Shot shot{parser.value(shotOption), parser.value(delayOption).toInt(&numbers), parser.value(whenOption)};
+    if (!numbers || shot.delayMs < 0 || shot.delayMs > 600000)
+        return fail(QStringLiteral("--screenshot-delay takes milliseconds in 0..600000"), 2);
+    const double scale = parser.value(scaleOption).toDouble(&numbers);
+    if (!numbers || scale < 0.25 || scale > 4)
+        return fail(QStringLiteral("--scale takes a factor in 0.25..4"), 2);
 
     PluginLoader plugin;
     const QString pluginPath = PluginLoader::defaultPath();
@@ -123,7 +142,14 @@ int main(int argc, char** argv)
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostController"), controller);
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostControllerName"), name);
     engine.rootContext()->setContextProperty(QStringLiteral("vehicleSim"), &simulator);
+    engine.rootContext()->setContextProperty(QStringLiteral("hmiHostPanel"), !parser.isSet(noPanelOption));
+    engine.rootContext()->setContextProperty(QStringLiteral("hmiHostScale"), scale);
+    // The demo's icons, beside the host (bin/../share/hmi-host/icons).
+    engine.rootContext()->setContextProperty(
+        QStringLiteral("hmiHostIcons"), QUrl::fromLocalFile(DemoTranslator::defaultFolder() + QStringLiteral("/icons/")).toString());
     InstallEventFilter::instance();
+    // The demo's own texts follow the controller's language, as the plug-in's do.
+    DemoTranslator demoTranslator(controller, DemoTranslator::defaultFolder());
 
     // The demo HMI speaks to "systemCtrl"; a controller published under another name gets the
     // plain page, which finds it whatever its name.
@@ -138,7 +164,10 @@ int main(int argc, char** argv)
     if (!window)
         return fail(QStringLiteral("the root of %1 is neither a Window nor an Item").arg(page.toString()), 1);
     CScreenManager::instance()->setFocusWindowHandle(window);
-    new FrameGrabber(window, sinceStart, timing, parser.value(shotOption));
+    new FrameGrabber(window, sinceStart, timing, shot);
+    // Scripts drive the screen through the simulator's control socket as well.
+    auto* screenCommands = new ScreenCommands(window, scale, &app);
+    screenCommands->attach();
     if (!window->isVisible())
         window->show();
     return app.exec();

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
 namespace {
 
-const char* const kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+// The Russian layout's extra letters lie on the keys after p, l and m (kbFoldKey).
+const char* const kRows[3] = {"qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,."};
 // Horizontal offset of each row, in key widths, as the rows are staggered.
 const double kRowOffset[3] = {0.0, 0.25, 0.75};
 
@@ -43,9 +45,88 @@ QString cased(const QString& word, CKbRecogniser::Casing casing, bool capitalFir
 
 } // namespace
 
-CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words)
+CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
+                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source)
     : m_words(std::move(words))
+    , m_decoder(std::move(decoder))
+    , m_source(m_decoder ? source : PinyinSource::Words)
 {
+    for (uint32_t i = 0; m_words && i < m_words->size(); ++i) {
+        m_totalFrequency += m_words->frequency(i);
+        // Words with ư or ơ (UTF-8 c6 b0, c6 a1) are Vietnamese: the typed letters are read as Telex.
+        if (!m_telex && m_words->kind() == CKbWordResource::Kind::Spelled
+            && (std::strstr(m_words->text(i), "\xc6\xb0") || std::strstr(m_words->text(i), "\xc6\xa1")))
+            m_telex = true;
+    }
+}
+
+QString CKbRecogniser::telexReading(const QString& typed)
+{
+    // Letters and the marks typed after them: aa ee oo (circumflex), aw ow uw (breve, horn),
+    // dd (đ); a tone key s f r x j after a vowel sets the syllable's tone, wherever it comes.
+    static const QString vowels = QStringLiteral("aeiouyăâêôơư");
+    QString out;
+    QChar tone;
+    for (const QChar c : typed) {
+        const QChar lower = c.toLower();
+        const QChar previous = out.isEmpty() ? QChar() : out.back().toLower();
+        const bool upper = !out.isEmpty() && out.back().isUpper();
+        auto replaceLast = [&](char16_t letter) { out.back() = upper ? QChar(letter).toUpper() : QChar(letter); };
+        if ((lower == QLatin1Char('a') || lower == QLatin1Char('e') || lower == QLatin1Char('o')) && previous == lower) {
+            replaceLast(lower == QLatin1Char('a') ? u'â' : lower == QLatin1Char('e') ? u'ê' : u'ô');
+        } else if (lower == QLatin1Char('w') && (previous == QLatin1Char('a') || previous == QLatin1Char('o')
+                                                 || previous == QLatin1Char('u'))) {
+            // "uow" gives ươ
+            if (previous == QLatin1Char('o') && out.size() >= 2 && out.at(out.size() - 2).toLower() == QLatin1Char('u'))
+                out[out.size() - 2] = out.at(out.size() - 2).isUpper() ? QChar(u'Ư') : QChar(u'ư');
+            replaceLast(previous == QLatin1Char('a') ? u'ă' : previous == QLatin1Char('o') ? u'ơ' : u'ư');
+        } else if (lower == QLatin1Char('d') && previous == QLatin1Char('d')) {
+            replaceLast(u'đ');
+        } else if (QStringLiteral("sfrxj").contains(lower)
+                   && std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })) {
+            tone = lower;
+        } else {
+            out.append(c);
+        }
+    }
+    if (tone.isNull())
+        return out;
+    // The tone goes on the vowel with a mark (ơ of ươ), else on the last vowel before a final
+    // consonant, else on the first of two closing vowels (mùa) but the second of oa, oe, uy (hoà).
+    int first = -1, last = -1, marked = -1;
+    for (int i = 0; i < out.size(); ++i) {
+        const QChar o = out.at(i).toLower();
+        if (!vowels.contains(o))
+            continue;
+        // The u of qu and the i of gi before a vowel belong to the consonant.
+        if (i > 0 && ((o == QLatin1Char('u') && out.at(i - 1).toLower() == QLatin1Char('q'))
+                      || (o == QLatin1Char('i') && out.at(i - 1).toLower() == QLatin1Char('g') && i + 1 < out.size()
+                          && vowels.contains(out.at(i + 1).toLower()))))
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        if (QStringLiteral("ăâêôơư").contains(o))
+            marked = i;
+    }
+    if (first < 0)
+        return out;
+    int at = marked;
+    if (at < 0) {
+        const bool closed = last + 1 < out.size();
+        const QString pair = out.mid(first, 2).toLower();
+        at = closed || last == first || pair == QLatin1String("oa") || pair == QLatin1String("oe")
+                     || pair == QLatin1String("uy")
+                 ? (last - first >= 2 ? first + 1 : last)
+                 : first;
+    }
+    const char16_t mark = tone == QLatin1Char('s')   ? 0x0301
+                          : tone == QLatin1Char('f') ? 0x0300
+                          : tone == QLatin1Char('r') ? 0x0309
+                          : tone == QLatin1Char('x') ? 0x0303
+                                                     : 0x0323;
+    out.insert(at + 1, QChar(mark));
+    return out.normalized(QString::NormalizationForm_C);
 }
 
 QByteArray CKbRecogniser::neighbours(char letter)
@@ -74,44 +155,78 @@ QByteArray CKbRecogniser::neighbours(char letter)
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& typed, Casing casing) const
 {
     std::vector<Candidate> candidates;
-    const QByteArray key = kbFoldKey(typed);
-    // No listed word is that long; a runaway text must not cost a search per letter.
-    if (key.isEmpty() || key.size() > kMaxTypedLetters || !m_words)
+    if (!m_words)
         return candidates;
-    if (m_words->kind() == CKbWordResource::Kind::Keyed)
-        return keyedCandidates(key);
+    if (m_words->kind() == CKbWordResource::Kind::Keyed) {
+        const QByteArray keyed = kbFoldKey(typed);
+        if (keyed.isEmpty() || keyed.size() > kMaxTypedLetters)
+            return candidates;
+        return pinyinCandidates(keyed);
+    }
+    // Vietnamese words are read as Telex first: marks and a tone key typed late are applied
+    // ("tieengs" and "tiêngs" read "tiếng"), and the word is looked up by what they spell.
+    const QString reading = m_telex ? telexReading(typed) : typed;
+    const QByteArray key = kbFoldKey(reading);
+    // No listed word is that long; a runaway text must not cost a search per letter.
+    if (key.isEmpty() || key.size() > kMaxTypedLetters)
+        return candidates;
 
-    // A word of exactly the typed letters outranks every other, then words that begin with the
-    // letters as typed, marks included (typing "ngư" prefers "người" to "nguồn"); the rest compete
-    // by weighted frequency (below 2^36).
-    const uint64_t exactRank = uint64_t(1) << 42;
-    const uint64_t literalRank = uint64_t(1) << 41;
-    const QString typedLower = typed.toLower();
+    // Ranks are weighted frequencies (a frequency is below 2^32):
+    //   a word of exactly the typed letters          frequency << 8
+    //   a whole word one or two edits away           frequency << 8 >> 2 per cost unit (kCost...),
+    //                                                and >> 4 more when four letters or fewer are typed
+    //   a longer word beginning with the typed letters            << 4
+    //   a longer word beginning with them after one neighbouring key is replaced    << 0
+    // When the typed letters carry marks, words of exactly the typed letters go first, then words
+    // beginning with the letters as typed, marks included (typing "ngư" prefers "người" to "nguồn").
+    const uint64_t literalRank = uint64_t(1) << 48;
+    const QString typedLower = reading.toLower();
     const bool typedHasMarks = std::any_of(typedLower.begin(), typedLower.end(), [](QChar c) {
         return c.isLetter() && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
     std::vector<Scored> scored;
-    auto collect = [&](const QByteArray& prefix, bool corrected) {
+    auto add = [&](uint32_t i, uint64_t rank, bool exact, bool corrected) {
+        if (!corrected && typedHasMarks && exact)
+            rank += literalRank << 1;
+        if (!corrected && typedHasMarks && QString::fromUtf8(m_words->text(i)).toLower().startsWith(typedLower))
+            rank += literalRank;
+        scored.push_back({i, rank, exact, corrected});
+    };
+    auto completions = [&](const QByteArray& prefix, bool corrected) {
         const auto range = m_words->prefixRange(prefix);
         for (uint32_t i = range.first; i < range.second; ++i) {
-            const bool exact = std::strlen(m_words->key(i)) == size_t(prefix.size());
-            uint64_t rank = uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift);
-            if (!corrected && exact)
-                rank += exactRank;
-            if (!corrected && typedHasMarks
-                && QString::fromUtf8(m_words->text(i)).toLower().startsWith(typedLower))
-                rank += literalRank;
-            scored.push_back({i, rank, exact, corrected});
+            if (std::strlen(m_words->key(i)) > size_t(prefix.size()))
+                add(i, uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift), false, corrected);
         }
     };
-    collect(key, false);
+    completions(key, false);
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {
             QByteArray variant = key;
             variant[position] = near;
-            collect(variant, true);
+            completions(variant, true);
         }
     }
+    // Whole words within the edit budget, the typed word itself at cost 0.
+    // Four letters or fewer are more likely the start of a longer word than a mistyped short one.
+    const int shortPenalty = key.size() <= 4 ? 4 : 0;
+    // A corrected word with the very marks and tone typed goes before the other corrections
+    // (Vietnamese words, all weighing the same, differ by their marks).
+    auto marks = [](const QString& text) {
+        QString found;
+        for (const QChar c : text.toLower().normalized(QString::NormalizationForm_D)) {
+            if (c.category() == QChar::Mark_NonSpacing)
+                found.append(c);
+        }
+        return found;
+    };
+    const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
+    wholeWords(key, [&](uint32_t i, int cost) {
+        uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
+        if (cost > 0 && typedHasMarks && marks(QString::fromUtf8(m_words->text(i))) == typedMarks)
+            rank += literalRank >> 8;
+        add(i, rank, cost == 0, cost > 0);
+    });
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.
     auto better = [&](const Scored& a, const Scored& b) {
@@ -143,11 +258,141 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         const QString text = cased(QString::fromUtf8(m_words->text(s.index)), casing, capitalFirst, allCapitals);
         if (!seen.insert(text.toStdU16String()).second)
             continue;
-        const uint32_t frequency = m_words->frequency(s.index);
-        candidates.push_back({text, s.corrected ? frequency >> kCorrectionShift : frequency,
-                              s.exact && !s.corrected, s.corrected});
+        candidates.push_back({text, uint32_t(std::min<uint64_t>(s.rank >> kCorrectionShift, UINT32_MAX)), s.exact,
+                              s.corrected});
+    }
+    // Typed in lower case, a word listed in lower case too is given so in place of its capitalised
+    // forms ("hello" for "Hello", "queen" for "Queen"), however often each form was counted.
+    if (casing == Casing::Auto && capitals == 0) {
+        std::vector<Candidate> lowered;
+        std::unordered_set<std::u16string> shown;
+        for (Candidate& c : candidates) {
+            const QString lower = c.text.toLower();
+            if (lower != c.text && hasWord(lower))
+                c.text = lower;
+            if (shown.insert(c.text.toStdU16String()).second)
+                lowered.push_back(c);
+        }
+        candidates.swap(lowered);
     }
     return candidates;
+}
+
+bool CKbRecogniser::hasWord(const QString& text) const
+{
+    const QByteArray key = kbFoldKey(text);
+    const QByteArray utf8 = text.toUtf8();
+    const auto range = m_words->prefixRange(key);
+    for (uint32_t i = range.first; i < range.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (utf8 == m_words->text(i))
+            return true;
+    }
+    return false;
+}
+
+int CKbRecogniser::editBudget(int letters)
+{
+    // Short words are too close to each other to take two edits.
+    return letters <= 2 ? 0 : letters <= 6 ? 2 : 3;
+}
+
+void CKbRecogniser::wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const
+{
+    // Depth-first over the sorted keys as over a trie: the entries below a node share its letters,
+    // and row[j] is the least cost of typing the node's letters as the first j typed letters
+    // (a Damerau-Levenshtein row). A branch is left when no row entry is within the budget.
+    struct Walk {
+        const CKbWordResource& words;
+        const char* typed;
+        int n;
+        int budget;
+        int maxDepth;
+        std::vector<int> rows;
+        char letters[kMaxTypedLetters + 8];
+        std::vector<std::pair<uint32_t, int>> hits;
+
+        int* row(int depth) { return rows.data() + size_t(depth) * size_t(n + 1); }
+        void visit(uint32_t first, uint32_t last, int depth)
+        {
+            // Entries whose key ends here come first in the range.
+            uint32_t i = first;
+            for (; i < last && words.key(i)[depth] == '\0'; ++i) {
+                if (row(depth)[n] <= budget)
+                    hits.emplace_back(i, row(depth)[n]);
+            }
+            if (depth >= maxDepth)
+                return;
+            const int* above = row(depth);
+            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
+            int* next = row(depth + 1);
+            const char previous = depth > 0 ? letters[depth - 1] : '\0';
+            while (i < last) {
+                const char letter = words.key(i)[depth];
+                // The end of this child: keys in the range share depth letters, so their next letters rise.
+                uint32_t low = i + 1, high = last;
+                while (low < high) {
+                    const uint32_t middle = low + (high - low) / 2;
+                    if (words.key(middle)[depth] == letter)
+                        low = middle + 1;
+                    else
+                        high = middle;
+                }
+                letters[depth] = letter;
+                const int missed = letter == previous ? kCostDoubleMissed : kCostMissed;
+                next[0] = above[0] + missed;
+                int best = next[0];
+                for (int j = 1; j <= n; ++j) {
+                    const char t = typed[j - 1];
+                    int cost = above[j - 1] + substitutionCost(t, letter);
+                    cost = std::min(cost, above[j] + missed);
+                    cost = std::min(cost, next[j - 1] + (j >= 2 && typed[j - 2] == t ? kCostDoubleExtra : kCostExtra));
+                    if (twoAbove && j >= 2 && t == previous && typed[j - 2] == letter)
+                        cost = std::min(cost, twoAbove[j - 2] + kCostSwapped);
+                    next[j] = cost;
+                    best = std::min(best, cost);
+                }
+                if (best <= budget)
+                    visit(i, low, depth + 1);
+                i = low;
+            }
+        }
+    };
+    const int n = typed.size();
+    const int budget = editBudget(n);
+    Walk walk{*m_words, typed.constData(), n, budget, std::min(n + budget, kMaxTypedLetters + 4), {}, {}, {}};
+    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(n + 1));
+    for (int j = 0; j <= n; ++j)
+        walk.row(0)[j] = j * kCostExtra;
+    walk.visit(0, m_words->size(), 0);
+    for (const auto& [entry, cost] : walk.hits)
+        found(entry, cost);
+}
+
+int CKbRecogniser::substitutionCost(char typed, char intended)
+{
+    // Looked up for every letter of every trie node walked: a table made once.
+    struct Table {
+        unsigned char cost[128][128];
+        Table()
+        {
+            // One vowel for another is a common misspelling ("seperate", "definately").
+            static const char vowels[] = "aeiouy";
+            for (int a = 1; a < 128; ++a) {
+                const QByteArray near = neighbours(char(a));
+                for (int b = 1; b < 128; ++b) {
+                    cost[a][b] = a == b                                                 ? 0
+                                 : near.contains(char(b))                                ? kCostNeighbour
+                                 : std::strchr(vowels, a) && std::strchr(vowels, b)     ? kCostVowel
+                                                                                        : kCostOtherKey;
+                }
+            }
+        }
+    };
+    static const Table table;
+    const auto t = static_cast<unsigned char>(typed), i = static_cast<unsigned char>(intended);
+    if (t == 0 || i == 0 || t >= 128 || i >= 128)
+        return t == i ? 0 : kCostOtherKey;
+    return table.cost[t][i];
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const
@@ -184,6 +429,114 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByte
             candidates.push_back({QString::fromUtf8(text), m_words->frequency(scored[i].index), scored[i].exact, false});
     }
     return candidates;
+}
+
+std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByteArray& key) const
+{
+    if (m_source == PinyinSource::Words)
+        return keyedCandidates(key);
+    const CKbPinyinDecoder::Result decoded = m_decoder->decode(key, kMaxCandidates);
+    std::vector<Candidate> fromDecoder;
+    for (const QString& text : decoded.candidates)
+        fromDecoder.push_back({text, 0, false, false});
+    if (m_source == PinyinSource::Decoder)
+        return fromDecoder;
+
+    std::vector<Candidate> words = keyedCandidates(key);
+    std::vector<Candidate> corrections = keyedCorrections(key);
+    std::vector<Candidate> merged;
+    std::unordered_set<std::u16string> seen;
+    auto take = [&](const Candidate& c) {
+        if (merged.size() < size_t(kMaxCandidates) && seen.insert(c.text.toStdU16String()).second)
+            merged.push_back(c);
+    };
+    size_t w = 0;
+    for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
+        take(words[w]);
+    if (w == 0) {
+        const QString sentence = segmented(key);
+        if (!sentence.isEmpty())
+            take({sentence, 0, false, false});
+    }
+    if (!fromDecoder.empty())
+        take(fromDecoder.front());
+    for (const Candidate& c : corrections)
+        take(c);
+    for (size_t d = 1; w < words.size() || d < fromDecoder.size();) {
+        if (w < words.size())
+            take(words[w++]);
+        if (d < fromDecoder.size())
+            take(fromDecoder[d++]);
+    }
+    return merged;
+}
+
+QString CKbRecogniser::segmented(const QByteArray& key) const
+{
+    // The likeliest split of the letters into the resource's words, each the most frequent of its
+    // key: the least sum of -log2(frequency / total) + a cost a word, so fewer, longer words win.
+    const int n = key.size();
+    if (n < 4)
+        return QString();
+    const double wordCost = 6.0;
+    const double logTotal = std::log2(double(m_totalFrequency) + 1.0);
+    std::vector<double> best(size_t(n) + 1, INFINITY);
+    std::vector<int> from(size_t(n) + 1, -1);
+    std::vector<uint32_t> entry(size_t(n) + 1, 0);
+    best[0] = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(best[size_t(i)]))
+            continue;
+        for (int j = i + 1; j <= n && j - i <= kMaxTypedLetters; ++j) {
+            const QByteArray part = key.mid(i, j - i);
+            const auto range = m_words->prefixRange(part);
+            if (range.first == range.second)
+                break; // no longer key begins with these letters either
+            if (std::strlen(m_words->key(range.first)) != size_t(part.size()))
+                continue;
+            const double cost = best[size_t(i)] + wordCost + logTotal
+                                - std::log2(double(m_words->frequency(range.first)) + 1.0);
+            if (cost < best[size_t(j)]) {
+                best[size_t(j)] = cost;
+                from[size_t(j)] = i;
+                entry[size_t(j)] = range.first;
+            }
+        }
+    }
+    if (!std::isfinite(best[size_t(n)]) || from[size_t(n)] == 0)
+        return QString(); // no split, or one word: listed already
+    QString sentence;
+    for (int j = n; j > 0; j = from[size_t(j)])
+        sentence.prepend(QString::fromUtf8(m_words->text(entry[size_t(j)])));
+    return sentence;
+}
+
+std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
+{
+    // Words of two or more characters keyed exactly by the typed letters with one of them replaced
+    // by a neighbouring key, the most frequent few; only when no word is keyed by the letters as typed.
+    std::vector<Candidate> corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    if (key.size() < 4 || (typedRange.first < typedRange.second
+                           && std::strlen(m_words->key(typedRange.first)) == size_t(key.size())))
+        return corrections;
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (int position = 0; position < key.size(); ++position) {
+        for (const char near : neighbours(key.at(position))) {
+            QByteArray variant = key;
+            variant[position] = near;
+            const auto range = m_words->prefixRange(variant);
+            for (uint32_t i = range.first; i < range.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+                if (!isSingleCharacter(m_words->text(i)))
+                    found.emplace_back(m_words->frequency(i), i);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), std::greater<>());
+    for (size_t i = 0; i < found.size() && corrections.size() < 4; ++i)
+        corrections.push_back({QString::fromUtf8(m_words->text(found[i].second)), found[i].first >> kCorrectionShift,
+                               false, true});
+    return corrections;
 }
 
 bool CKbRecogniser::isSingleCharacter(const char* utf8)

@@ -1,8 +1,10 @@
 #ifndef KBRECOGNISER_H
 #define KBRECOGNISER_H
+#include "KbPinyinDecoder.h"
 #include "KbWordResource.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,21 +32,54 @@ public:
     };
     static const int kMaxCandidates = 24;
 
-    explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words);
+    // Where the candidates of a keyed (pinyin) resource come from: its own words, the pinyin
+    // decoder alone, or both (Merged: the resource's words of exactly the typed key, then the
+    // decoder's sentence, then the two lists in turn).
+    enum class PinyinSource { Words, Decoder, Merged };
+
+    explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
+                           std::shared_ptr<const CKbPinyinDecoder> decoder = nullptr,
+                           PinyinSource source = PinyinSource::Merged);
 
     // Upper and Lower case every candidate wholly. Auto keeps the word list's own case, except
     // that letters typed with a capital first give the candidate a capital first, and two or more
     // letters typed all in capitals give it in capitals.
     std::vector<Candidate> recognise(const QString& typed, Casing casing) const;
 
-    // The keys next to a letter a-z (empty for anything else).
+    // The keys next to a key of kKbKeyAlphabet (empty for anything else).
     static QByteArray neighbours(char letter);
 
+    // Costs of the edits between typed letters and a word, in units of a quarter of the rank:
+    // a typed word needing edits of cost c ranks at its frequency / 4^c.
+    static const int kCostNeighbour = 2;    // a key next to the intended one
+    static const int kCostSwapped = 2;      // two neighbouring letters swapped ("teh")
+    static const int kCostMissed = 2;       // a letter left out ("helo")
+    static const int kCostDoubleMissed = 1; // a doubled letter typed once ("ocured")
+    static const int kCostExtra = 2;        // a letter typed as well ("hwello")
+    static const int kCostDoubleExtra = 1;  // a letter typed twice ("helllo")
+    static const int kCostVowel = 2;        // one vowel for another ("seperate")
+    static const int kCostOtherKey = 3;     // any other letter
+    // The most edit cost a whole word may take, by the number of typed letters.
+    static int editBudget(int letters);
+
 private:
+    static int substitutionCost(char typed, char intended);
+    bool hasWord(const QString& text) const;
+    static QString telexReading(const QString& typed);
+    // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
+    void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
 
+    std::vector<Candidate> pinyinCandidates(const QByteArray& key) const;
+    std::vector<Candidate> keyedCorrections(const QByteArray& key) const;
+    QString segmented(const QByteArray& key) const;
+
     std::shared_ptr<const CKbWordResource> m_words;
+    std::shared_ptr<const CKbPinyinDecoder> m_decoder;
+    PinyinSource m_source;
+    uint64_t m_totalFrequency = 0;
+    bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
 };
 
 #endif

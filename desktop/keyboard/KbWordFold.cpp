@@ -19,14 +19,32 @@ const char* plainLetters(QChar letter)
     }
 }
 
+// The key of each letter а..я (U+0430..U+044F) in the Russian layout.
+const char kCyrillicKeys[] = "f,dult;pbqrkvyjghcnea[wxio]sm'.z";
+
+char cyrillicKey(QChar lower)
+{
+    const ushort u = lower.unicode();
+    if (u >= 0x0430 && u <= 0x044F)
+        return kCyrillicKeys[u - 0x0430];
+    return u == 0x0451 ? 't' : '\0'; // ё typed as е
+}
+
 } // namespace
 
 QByteArray kbFoldKey(const QString& word)
 {
     QByteArray key;
     key.reserve(word.size());
-    for (const QChar c : word.normalized(QString::NormalizationForm_D)) {
-        const QChar lower = c.toLower();
+    for (const QChar c : word) {
+        QChar lower = c.toLower();
+        if (const char k = cyrillicKey(lower)) {
+            key.append(k);
+            continue;
+        }
+        // The base letter of a precomposed one (ấ -> â -> a); marks typed apart are dropped below.
+        while (lower.decompositionTag() == QChar::Canonical)
+            lower = lower.decomposition().at(0);
         if (lower >= QLatin1Char('a') && lower <= QLatin1Char('z'))
             key.append(lower.toLatin1());
         else if (const char* plain = plainLetters(lower))

@@ -39,7 +39,7 @@ QByteArray CKbWordResource::build(const std::vector<Word>& words, Kind kind)
         const QByteArray key = kind == Kind::Spelled ? kbFoldKey(word.text) : word.key;
         const QByteArray text = word.text.toUtf8();
         if (key.isEmpty() || text.isEmpty() || text.contains('\0')
-            || std::strspn(key.constData(), "abcdefghijklmnopqrstuvwxyz") != size_t(key.size()))
+            || std::strspn(key.constData(), kKbKeyAlphabet) != size_t(key.size()))
             continue;
         const QByteArray both = key + '\0' + text;
         const auto found = byKeyAndText.constFind(both);
@@ -106,9 +106,9 @@ bool CKbWordResource::load(const QByteArray& image)
         if (keyOffset >= poolSize || textOffset >= poolSize)
             return false;
         const char* key = pool + keyOffset;
-        // Binary search relies on the order; keys are plain a-z, so bytes compare as letters.
+        // Binary search relies on the order, bytes compared.
         if (*key == '\0' || std::strcmp(previousKey, key) > 0
-            || std::strspn(key, "abcdefghijklmnopqrstuvwxyz") != std::strlen(key))
+            || std::strspn(key, kKbKeyAlphabet) != std::strlen(key))
             return false;
         previousKey = key;
     }

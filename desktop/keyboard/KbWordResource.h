@@ -13,7 +13,7 @@
 //            by a spelling of their own (Chinese words by their toneless pinyin)
 //   entries  per word: u32 key offset, u32 text offset, u32 frequency; sorted by key (bytes),
 //            then by frequency, highest first
-//   pool     zero-terminated strings: keys (lower-case a-z, see kbFoldKey) and texts (UTF-8),
+//   pool     zero-terminated strings: keys (the characters of kKbKeyAlphabet, see kbFoldKey) and texts (UTF-8),
 //            a string used twice stored once
 // Every offset is checked on loading, so a damaged file is refused instead of read past its end.
 // Threading: immutable after load(); any thread may read it.
@@ -29,7 +29,7 @@ public:
 
     // Builds the file image of a word list; words with the same key and text are merged
     // (frequencies added). A spelled word's key is its letters (kbFoldKey); a keyed word's key
-    // must be plain a-z. Words without a key are left out.
+    // must be of kKbKeyAlphabet. Words without a key are left out.
     static QByteArray build(const std::vector<Word>& words, Kind kind = Kind::Spelled);
 
     // Takes a file image; false (and an empty resource) when it is damaged.

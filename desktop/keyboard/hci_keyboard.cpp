@@ -23,6 +23,8 @@ namespace {
 
 const char* const kCapKey = "kb.local.recog";
 const char* const kResourceSuffix = "kb_words.dat";
+// Beside a keyed resource: the pinyin decoder's dictionary for its candidates.
+const char* const kDecoderSuffix = "kb_decoder.dat";
 const int kMaxSessions = 16;
 
 static_assert(sizeof(void*) != 8 || sizeof(KB_RECOG_RESULT_ITEM) == 16, "a result item is 16 bytes");
@@ -35,6 +37,7 @@ struct SdkState {
     bool keyboardInitialised = false;
     QString dataPath;
     std::map<QString, std::shared_ptr<const CKbWordResource>> resources;
+    std::map<QString, std::shared_ptr<const CKbPinyinDecoder>> decoders; // null: none for the prefix
     std::map<int, std::shared_ptr<const CKbRecogniser>> sessions;
 };
 
@@ -168,6 +171,7 @@ HCI_ERR_CODE hci_release(void)
         return HCI_ERR_SYS_NOT_INIT;
     state.sessions.clear();
     state.resources.clear();
+    state.decoders.clear();
     state.dataPath.clear();
     state.keyboardInitialised = false;
     state.initialised = false;
@@ -237,7 +241,17 @@ HCI_ERR_CODE hci_kb_session_start(const char* pszConfig, int* pnSessionId)
     int id = 1;
     while (state.sessions.count(id))
         ++id;
-    state.sessions[id] = std::make_shared<const CKbRecogniser>(resource);
+    std::shared_ptr<const CKbPinyinDecoder> decoder;
+    if (resource->kind() == CKbWordResource::Kind::Keyed) {
+        const QString name = QString::fromStdString(config.value("resPrefix"));
+        const auto opened = state.decoders.find(name);
+        if (opened != state.decoders.end())
+            decoder = opened->second;
+        else
+            decoder = state.decoders[name] =
+                CKbPinyinDecoder::open(QDir(state.dataPath).filePath(name + QLatin1String(kDecoderSuffix)));
+    }
+    state.sessions[id] = std::make_shared<const CKbRecogniser>(resource, decoder);
     *pnSessionId = id;
     return HCI_ERR_NONE;
 }

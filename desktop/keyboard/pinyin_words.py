@@ -7,6 +7,9 @@ their toneless pinyin, for kbdict-build --keyed:
   characters  every character of the unified block with a Mandarin reading in Unihan
               (unicode-data), once per reading, weighted by jieba's count of the character.
 
+  initials    the first letters of the syllables of the INITIALS_WORDS most frequent words
+              ("zg" for 中国), when they are all consonants and so never a syllable's spelling.
+
 A word's pinyin is made of its characters' common readings (kMandarin and those of kHanyuPinlu
 with a share of at least a twentieth), so a word with a polyphonic character is keyed once per
 combination, at most MAX_KEYS times; the likelier a combination, the more of the count it keeps.
@@ -28,6 +31,8 @@ FIELDS = ["kMandarin", "kHanyuPinlu", "kXHC1983", "kTGHZ2013", "kHanyuPinyin"]
 MIN_WORD_COUNT = 5     # jieba lists many words seen only a few times
 MIN_SHARE = 0.05       # a reading used less often than this does not key words
 MAX_KEYS = 8
+INITIALS_WORDS = 20000
+VOWELS = set("aeiouv")
 
 
 def key_of(reading):
@@ -76,6 +81,7 @@ def main():
     readings = char_readings(unihan_dir)
     char_count = collections.Counter()
     lines = []
+    frequent = []
     with open(jieba_dict, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
@@ -99,6 +105,12 @@ def main():
             keyed.sort(key=lambda ks: -ks[1])
             for key, share in keyed[:MAX_KEYS]:
                 lines.append("%s\t%s\t%d" % (key, word, max(1, round(count * share))))
+            initials = "".join(readings[ord(c)][0][0][0][0] for c in word)  # of each most common reading
+            if not VOWELS & set(initials):
+                frequent.append((count, initials, word))
+    frequent.sort(key=lambda f: -f[0])
+    for count, initials, word in frequent[:INITIALS_WORDS]:
+        lines.append("%s\t%s\t%d" % (initials, word, count))
     for cp, (common, every, counts, total) in readings.items():
         char = chr(cp)
         count = char_count.get(char, 1)

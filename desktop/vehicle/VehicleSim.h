@@ -190,6 +190,12 @@ public:
     std::thread::id serviceThreadId(vehiclesim::Service service) const;
     // One line of the control protocol; returns the output lines, the last being "ok" or "error: ...".
     std::vector<std::string> command(const std::string& line);
+    // Commands of the process the simulator runs in (the desktop host's screen commands), tried
+    // for names the simulator does not know, on the control thread. The handler returns no lines
+    // for a name it does not know either, else the lines command() returns; help lists usage.
+    using ExtraCommands = std::function<std::vector<std::string>(const std::string& line)>;
+    void setExtraCommands(ExtraCommands handler, std::vector<std::string> help);
+    std::vector<std::string> extraHelp() const;
     std::string controlSocketPath() const;
     std::string ipcDir() const;
 
@@ -275,6 +281,9 @@ private:
     std::unique_ptr<IpcPeers> m_peers;
     std::unique_ptr<ControlServer> m_control;
     std::atomic<bool> m_down{false};
+    mutable std::mutex m_extraLock; // guards the two below
+    std::shared_ptr<const ExtraCommands> m_extra;
+    std::vector<std::string> m_extraHelp;
 };
 
 #endif

@@ -202,7 +202,7 @@ const std::vector<Command> Commands = {
              throw Failure{"anim takes opening or warning"};
          delivered(sim.anim(a[0] == "opening" ? APP_ANIM_SIGNAL_OPENING_END : APP_ANIM_SIGNAL_WARNING_END), out);
      }},
-    {"source-answer", "source-answer ok|fail|elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
+    {"source-answer", "source-answer ok | source-answer fail | source-answer elsewhere ID", "how the next switch request is answered (queued, one per request; default ok)", 1, 2,
      [](VehicleSim& sim, const Args& a, Out&) {
          SourceAnswer answer;
          if (a[0] == "ok" && a.size() == 1)
@@ -281,9 +281,11 @@ const std::vector<Command> Commands = {
     {"reset", "reset", "state, scripts and request log back to the start; registered callbacks stay", 0, 0,
      [](VehicleSim& sim, const Args&, Out&) { sim.reset(true); }},
     {"help", "help", "this list", 0, 0,
-     [](VehicleSim&, const Args&, Out& out) {
+     [](VehicleSim& sim, const Args&, Out& out) {
          for (const Command& command : Commands)
              out.push_back(std::string(command.usage) + "  -  " + command.effect);
+         for (const std::string& line : sim.extraHelp())
+             out.push_back(line);
      }},
 };
 
@@ -317,6 +319,29 @@ std::vector<std::string> VehicleSim::command(const std::string& line)
         }
         return out;
     }
+    std::shared_ptr<const ExtraCommands> extra;
+    {
+        std::lock_guard<std::mutex> guard(m_extraLock);
+        extra = m_extra;
+    }
+    if (extra) {
+        out = (*extra)(line);
+        if (!out.empty())
+            return out;
+    }
     out.push_back("error: unknown command \"" + name + "\" (try help)");
     return out;
+}
+
+void VehicleSim::setExtraCommands(ExtraCommands handler, std::vector<std::string> help)
+{
+    std::lock_guard<std::mutex> guard(m_extraLock);
+    m_extra = handler ? std::make_shared<const ExtraCommands>(std::move(handler)) : nullptr;
+    m_extraHelp = std::move(help);
+}
+
+std::vector<std::string> VehicleSim::extraHelp() const
+{
+    std::lock_guard<std::mutex> guard(m_extraLock);
+    return m_extraHelp;
 }

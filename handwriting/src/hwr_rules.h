@@ -18,8 +18,9 @@ typedef struct hwr_cand {
 /* Adds 32,767 to candidates the ink contradicts, then to late non-CJK candidates. */
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n);
 /* Puts the frequent character of an identical-shape pair (一 and -, 十 and +, 口 and 囗 ...)
- * before its twin when the twin leads by at most HWR_TWIN_MARGIN (part of hwr_rules_apply). */
-#define HWR_TWIN_MARGIN 2048
+ * before its twin when the twin leads by at most HWR_TWIN_MARGIN (part of hwr_rules_apply).
+ * On the score scale of the built resource a plainly written 一 trails - by up to about 400. */
+#define HWR_TWIN_MARGIN 512
 void hwr_twins_apply(cand_t *list, int32_t n);
 /* Number of penalties the rule of code gives for this ink (0 when none or no rule). */
 int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code);

@@ -6,6 +6,7 @@
 #include <string.h>
 #include "hwr_search.h"
 #include "hwr_classifier.h"
+#include "hwr_predict.h"
 
 _Static_assert(sizeof(hwr_lattice_t) <= HWR_SIZE_LATTICE, "lattice too large");
 
@@ -138,9 +139,16 @@ void hwr_lat_classify(uint8_t *inst, hwr_lnode_t *n)
             if (ink->pt[i].y > b) b = ink->pt[i].y;
         }
     }
-    for (int32_t k = 0; k < got; k++) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < got; i++) {
+        /* a class whose code writes as 0 (0, or above 0xFFFF without a unit's text: only a
+         * damaged image has one) would read as the separator between line alternatives */
+        uint16_t unitText[3];
+        if ((uint16_t)codes[i] == 0 && hwr_unit_text(codes[i], unitText) == 0) continue;
+        int32_t k = kept++;
+        codes[k] = codes[i];
         n->code[k] = codes[k];
-        n->score[k] = dists[k] <= -INT32_MAX ? INT32_MAX : -dists[k];
+        n->score[k] = dists[i] <= -INT32_MAX ? INT32_MAX : -dists[i];
         n->geo[k] = 0;
         if (sg->mode == 1 && l <= r) {
             int32_t d = 0;
@@ -149,5 +157,5 @@ void hwr_lat_classify(uint8_t *inst, hwr_lnode_t *n)
             n->geo[k] = (int32_t)(v / -16);
         }
     }
-    n->count = got;
+    n->count = kept;
 }

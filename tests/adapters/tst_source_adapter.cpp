@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Source.h"
 
 using vehiclesim::Service;
@@ -24,7 +24,9 @@ private slots:
     void requestType();
     void requestArgumentsNormalised();
     void secondBaseRequestRefusedThenCorrected();
+    void changeLandingElsewhereIsCorrected_data();
     void changeLandingElsewhereIsCorrected();
+    void refusedChangeKeepsTheSourcePlaying();
     void interruptStartPassesPendingBaseChange();
     void guardTimeoutCorrectsLostChange();
     void guardTimeoutClearsFinishedChange();
@@ -56,14 +58,14 @@ private:
     }
 
     CSystemLib_Source* m_source = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestSourceAdapter::init()
 {
     VehicleSim::instance().reset();
     m_source = CSystemLib_Source::instance();
-    m_spy = new CrossThreadSpy;
+    m_spy = new SignalRecorder;
     m_spy->watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     m_spy->watch("phoneChgOK", m_source, &CSystemLib_Source::sysLib_src_sourcePhoneChgOK);
     m_spy->watch("lvds", m_source, &CSystemLib_Source::sysLib_src_LvdsStatus);
@@ -144,21 +146,61 @@ void TestSourceAdapter::secondBaseRequestRefusedThenCorrected()
     QCOMPARE(m_source->getChangingSource(), 0);
 }
 
+void TestSourceAdapter::changeLandingElsewhereIsCorrected_data()
+{
+    // A change reported done on another source than asked is asked for again, whether a second
+    // request overwrote the base source or not, until the service lands where the HMI asked.
+    QTest::addColumn<QList<int>>("requested");
+    QTest::addColumn<int>("elsewhereAnswers");
+    QTest::addColumn<QList<QList<int>>>("switches");
+    QTest::newRow("second request overwrote the base, twice elsewhere")
+            << QList<int>{1, 3} << 2 << QList<QList<int>>{{0, 1, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}};
+    QTest::newRow("one request, once elsewhere") << QList<int>{2} << 1 << QList<QList<int>>{{0, 2, 0, 0}, {0, 2, 0, 0}};
+    QTest::newRow("one request, twice elsewhere")
+            << QList<int>{2} << 2 << QList<QList<int>>{{0, 2, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}};
+}
+
 void TestSourceAdapter::changeLandingElsewhereIsCorrected()
 {
-    // The service lands twice on 9 before it lands on the requested 3: the correction repeats.
+    QFETCH(QList<int>, requested);
+    QFETCH(int, elsewhereAnswers);
+    QFETCH(QList<QList<int>>, switches);
     SourceAnswer elsewhere;
     elsewhere.kind = SourceAnswer::Elsewhere;
     elsewhere.elsewhereId = 9;
-    VehicleSim::instance().scriptSourceAnswer(elsewhere);
-    VehicleSim::instance().scriptSourceAnswer(elsewhere);
-    m_source->reqSource(1, 0, 0);
-    m_source->reqSource(3, 0, 0);
+    for (int i = 0; i < elsewhereAnswers; ++i)
+        VehicleSim::instance().scriptSourceAnswer(elsewhere);
+    for (int id : requested)
+        m_source->reqSource(id, 0, 0);
+    // Only the change that lands where the HMI asked is reported.
     QVERIFY(m_spy->waitFor("sourceChanged"));
-    // The first callback corrects (base 3, changing 1); the second lands elsewhere again, but base
-    // and changing agree by then, so it is reported as it came.
-    QCOMPARE(switchRequests(), (QList<QList<int>>{{0, 1, 0, 0}, {0, 3, 0, 0}}));
-    QCOMPARE(m_spy->argsOf("sourceChanged").first(), (QVariantList{0, 9, 0}));
+    QCOMPARE(switchRequests(), switches);
+    QCOMPARE(m_spy->argsOf("sourceChanged"), (QList<QVariantList>{{0, requested.last(), 0}}));
+    settle();
+    QCOMPARE(m_source->getBaseSource(), requested.last());
+    QVERIFY(!m_source->getSourceChangingStatus());
+}
+
+void TestSourceAdapter::refusedChangeKeepsTheSourcePlaying()
+{
+    m_source->reqSource(4, 0, 0);
+    QVERIFY(m_spy->waitFor("sourceChanged"));
+    settle();
+    m_spy->clear();
+    SourceAnswer refused;
+    refused.kind = SourceAnswer::Fail;
+    VehicleSim::instance().scriptSourceAnswer(refused);
+    m_source->reqSource(2, 0, 0);
+    QCOMPARE(m_source->getBaseSource(), 2);
+    QVERIFY(m_spy->waitFor("sourceChanged"));
+    QCOMPARE(m_spy->argsOf("sourceChanged"), (QList<QVariantList>{{1, 2, 0}}));
+    settle();
+    // The vehicle stayed on 4; nothing is asked again, and the next request goes out.
+    QCOMPARE(m_source->getBaseSource(), 4);
+    QVERIFY(!m_source->getSourceChangingStatus());
+    QCOMPARE(switchRequests().size(), 2);
+    m_source->reqSource(1, 0, 0);
+    QCOMPARE(switchRequests().size(), 3);
 }
 
 void TestSourceAdapter::interruptStartPassesPendingBaseChange()
@@ -394,7 +436,7 @@ void TestSourceAdapter::callbackAfterDestroyFindsNoInstance()
 
     // A new adapter is found by the old registration.
     m_source = CSystemLib_Source::instance();
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     QCOMPARE(VehicleSim::instance().sourceEvent(0, 2, 0), 1);
     QVERIFY(spy.waitFor("sourceChanged"));
@@ -448,7 +490,7 @@ void TestSourceAdapter::destroyWhileCallbacksArrive()
     settle();
     QVERIFY(rounds >= 20);
     // The last adapter still works once the storm is over.
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     QCOMPARE(VehicleSim::instance().sourceEvent(4, 2, 1), 1);
     QVERIFY(spy.waitFor("sourceChanged"));

@@ -6,20 +6,11 @@
 #include <QTest>
 #include "DrawTextInput.h"
 #include "ListModel.h"
+#include "LogCapture.h"
 #include "ScreenManager.h"
 #include "SystemCtrl.h"
 #include "SystemLib_Input.h"
 
-namespace {
-QStringList g_debugLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordDebug(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_debugLines << message;
-    g_previousHandler(type, context, message);
-}
-} // namespace
 
 class TestInputController : public QObject
 {
@@ -62,13 +53,12 @@ void TestInputController::cleanupTestCase()
 
 void TestInputController::hciInitRunsOnceThroughTheController()
 {
-    g_debugLines.clear();
-    g_previousHandler = qInstallMessageHandler(recordDebug);
+    LogCapture capture;
     m_controller->hciInit();
     m_controller->hciInit();
-    qInstallMessageHandler(g_previousHandler);
-    QCOMPARE(g_debugLines.filter(QStringLiteral("[HCI]   hciInit      start")).size(), 1);
-    QCOMPARE(g_debugLines.filter(QStringLiteral("[HCI]   hciKBInit      start")).size(), 1);
+    const QStringList lines = capture.text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.filter(QStringLiteral("[HCI]   hciInit      start")).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("[HCI]   hciKBInit      start")).size(), 1);
 }
 
 void TestInputController::listPropertiesAreTheCoreModels()

@@ -4,6 +4,7 @@
 // recognition, a pinyin word and a prediction, Telex, one handwritten character, a language
 // change and the reverse camera. Each step checks what the QML shows and keeps a screenshot
 // in HMI_TEST_WORK. Any QML warning or error fails the step that caused it.
+#include "DemoTranslator.h"
 #include "QmlWarningGuard.h"
 #include "SimulatorLink.h"
 #include "SystemCtrl.h"
@@ -170,8 +171,12 @@ void TestE2e::initTestCase()
     QCOMPARE(result, 1);
     m_ctrl = m_engine->rootContext()->contextProperty(QStringLiteral("systemCtrl")).value<QObject*>();
     QVERIFY(m_ctrl);
+    // The demo's own texts, as the host loads them.
+    new DemoTranslator(m_ctrl, QStringLiteral(HMI_DEMO_TRANSLATION_DIR), this);
     m_sim = new SimulatorLink(this);
     m_engine->rootContext()->setContextProperty(QStringLiteral("vehicleSim"), m_sim);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("hmiHostIcons"),
+                                                QUrl::fromLocalFile(QStringLiteral(HMI_DEMO_ICON_DIR "/")).toString());
     m_engine->load(QUrl(QStringLiteral("qrc:/host/qml/Main.qml")));
     QVERIFY(!m_engine->rootObjects().isEmpty());
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
@@ -221,6 +226,21 @@ void TestE2e::switchSource()
     QTRY_COMPARE(item("audioPage")->property("currentSource").toInt(), 9);
     QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcIPODChangeOK"));
     shot("02-source");
+
+    // A refused switch says so and the page keeps the source the vehicle plays.
+    sim("source-answer fail");
+    click("source_2");
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcChangeNG(2, 0)"));
+    QTRY_COMPARE(item("gestureToast")->property("visible").toBool(), true);
+    QVERIFY(sim("state").contains(QStringLiteral("source.base=9")));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: iPod"));
+    shot("02b-source-refused");
+    // A switch that lands elsewhere is asked for again until the vehicle plays what was asked.
+    sim("source-answer elsewhere 1");
+    click("source_2");
+    QTRY_COMPARE(item("audioPage")->property("lastNotice").toString(), QStringLiteral("srcUSB1ChangeOK"));
+    QVERIFY(sim("state").contains(QStringLiteral("source.base=2")));
+    QCOMPARE(text("currentSourceText"), QStringLiteral("Now playing: USB"));
 }
 
 void TestE2e::encoderAndKeys()
@@ -449,6 +469,16 @@ void TestE2e::powerAndVoltage()
     QTRY_VERIFY(!item("powerScreen")->isVisible());
     sim("voltage 1");
     QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
+    // The two warnings share the banner; one clearing leaves the other.
+    sim("hightemp 1");
+    QTRY_COMPARE(item("vehicleBanner")->property("text").toString(),
+                 QStringLiteral("Supply voltage too high  ·  System temperature too high"));
+    shot("14-warnings");
+    sim("hightemp 0");
+    QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
+    // It sits in the status bar, above the tabs.
+    QVERIFY(item("vehicleBanner")->mapToScene(QPointF(0, item("vehicleBanner")->height())).y()
+            <= item("tab_0")->mapToScene(QPointF(0, 0)).y());
     sim("voltage 0");
     QTRY_VERIFY(!item("vehicleBanner")->isVisible());
 

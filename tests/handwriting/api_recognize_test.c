@@ -218,6 +218,34 @@ static void test_pool_exhaustion(void)
     CHECK_EQ(iHCR_SetParam(2, 4096), 0);
 }
 
+/* Classes whose codes would write as 0 (0, 0x10000, a unit without text: only a damaged
+ * image has them) are no candidates: in no mode does one read as a line separator. */
+static void test_codes_writing_as_zero(void)
+{
+    static const uint32_t zeros[] = { 0u, 0x10000u, 0x80000000u };
+    tm_class_t c[4];
+    for (int k = 0; k < 3; k++) c[k] = fx_class(zeros[k], &inks[0]); /* the best match */
+    c[3] = fx_class(A, &inks[0]);
+    c[3].delta[0] = 40;
+    CHECK_EQ(fx_build(c, 4, NULL), 0);
+    CHECK_EQ(iHCR_Init(fx_image, fx_image_len), 0);
+    for (unsigned m = 8192; m <= 8195; m++) {
+        CHECK_EQ(iHCR_SetParam(2, m == 8192 ? 4096 : m), 0);
+        fx_pad_t pad;
+        pad.n = 0;
+        for (int i = 0; i < 3; i++) fx_place(&pad, &inks[0], 300 * i, 0, 1, 1);
+        int n = iHCR_Recognize(pad.pt, m == 8192 ? pad.n / 3 : pad.n, out, 300);
+        CHECK(n >= 1);
+        CHECK_EQ(out[0], A);
+        int zeros = 0;
+        for (int i = 0; i < n; i++) zeros += out[i] == 0;
+        CHECK(m != 8192 || zeros == 0);
+        CHECK(n < 1 || out[n - 1] != 0);
+        for (int i = 1; i < n; i++) CHECK(out[i] != 0 || out[i - 1] != 0); /* no empty line */
+    }
+    CHECK_EQ(iHCR_Exit(), 0);
+}
+
 int main(void)
 {
     for (int k = 0; k < 8; k++) tm_shape(k, &inks[k]);
@@ -229,5 +257,6 @@ int main(void)
     test_continuous_layout();
     test_pool_exhaustion();
     CHECK_EQ(iHCR_Exit(), 0);
+    test_codes_writing_as_zero();
     CHECK_DONE();
 }

@@ -4,12 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define OUT_DIM 64    /* the main record's transform output */
-#define SUB 8         /* its sub-vector size */
 
 tm_consts_t tm_consts_default(void)
 {
-    tm_consts_t k = { 0, 4, 1, 0, 64, 3, 0, 4 };
+    tm_consts_t k = { 0, 4, 1, 0, 64, 3, 0, 4, 0, 0 };
     return k;
 }
 
@@ -24,6 +22,8 @@ tm_consts_t tm_consts_extreme(int high)
     k.hmmShift = high ? 31 : 0;
     k.extreme = 1;
     k.scaleB = high ? INT32_MAX : INT32_MIN;
+    k.outDim = 0;
+    k.slots = 0;
     return k;
 }
 
@@ -198,11 +198,13 @@ void tm_full_image(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts_
 {
     int16_t *feat = calloc((size_t)n * HWR_FEAT_DIM, 2);
     for (int c = 0; c < n; c++) tm_features(cls[c].ink, feat + c * HWR_FEAT_DIM, NULL, NULL);
+    int out = k->outDim > 0 ? k->outDim : 64, sub = out % 8 == 0 ? 8 : 4;
     size_t at = hwrw_begin(b, "hwr");
-    layout3(b, "gmm", cls, n, HWR_FEAT_DIM, OUT_DIM, SUB, feat, k, 0);
-    layout4(b, cls, n, k);
-    layout3(b, "geo", cls, n, HWR_GEO_DIM, HWR_GEO_DIM, 1, NULL, k, 1);
-    layout3(b, "qik", cls, n, HWR_FEAT_DIM, OUT_DIM, SUB, feat, k, 0);
+    int slots = k->slots ? k->slots : 0xF;
+    if (slots & 1) layout3(b, "gmm", cls, n, HWR_FEAT_DIM, out, sub, feat, k, 0);
+    if (slots & 2) layout4(b, cls, n, k);
+    if (slots & 4) layout3(b, "geo", cls, n, HWR_GEO_DIM, HWR_GEO_DIM, 1, NULL, k, 1);
+    if (slots & 8) layout3(b, "qik", cls, n, HWR_FEAT_DIM, out, sub, feat, k, 0);
     hwrw_end(b, at);
     free(feat);
     /* the language model over the class codes (below 0x10000), every pair of neighbours */

@@ -14,6 +14,8 @@ typedef struct tm_consts {
     int32_t hmmShift;          /* the HMM record's transform shift */
     int extreme;               /* prototypes, matrices, weights and penalties at their limits */
     int32_t scaleB;            /* of the "chn" model */
+    int32_t outDim;            /* the main records' transform output (multiple of 4), 0 = 64 */
+    int32_t slots;             /* a bit per model slot written (gmm, hmm, geo, qik), 0 = all */
 } tm_consts_t;
 
 /* Ordinary constants. */

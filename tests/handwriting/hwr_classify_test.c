@@ -395,7 +395,7 @@ static void test_twins(void)
         int32_t rareDist, commonDist;
         int commonFirst;
     } rows[] = {
-        { '-', 0x4E00u, 100, 1500, 1 },                      /* a bar: 一 before - */
+        { '-', 0x4E00u, 100, 100 + HWR_TWIN_MARGIN / 2, 1 }, /* a bar: 一 before - */
         { '+', 0x5341u, 100, 100 + HWR_TWIN_MARGIN, 1 },     /* at the margin */
         { '+', 0x5341u, 100, 101 + HWR_TWIN_MARGIN, 0 },     /* the ink says + */
         { 0x56D7u, 0x53E3u, 900, 400, 1 },                   /* 口 already first */

@@ -237,6 +237,25 @@ static void test_damage(void)
     hwrw_release(&b);
 }
 
+/* The integrity section at the end is passed over: a sealed image loads as the plain one. */
+static void test_sealed(void)
+{
+    hwrw_buf_t b;
+    image_of(&b, 1);
+    int plain = load(&b);
+    const hwr_model_t *m = hwr_cls_model(cls, HWR_SLOT_GMM);
+    int32_t gmmLen = m ? m->length : -1;
+    int lm = dict->lm != NULL;
+    hwrw_seal(&b);
+    CHECK_EQ(hwrw_crc32((const uint8_t *)"123456789", 9), 0xCBF43926u);
+    CHECK_EQ(load(&b), plain);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_GMM) && hwr_cls_model(cls, HWR_SLOT_GMM)->length == gmmLen);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
+    CHECK_EQ(dict->lm != NULL, lm);
+    CHECK(lm);
+    hwrw_release(&b);
+}
+
 int main(void)
 {
     for (int k = 0; k < 4; k++) {
@@ -250,5 +269,6 @@ int main(void)
     test_ngram();
     test_memories();
     test_damage();
+    test_sealed();
     CHECK_DONE();
 }

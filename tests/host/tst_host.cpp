@@ -49,6 +49,9 @@ private slots:
     void screenshotWithPlugin();
     void realPlugin();
     void runScriptWithoutDisplay();
+    void scriptedScreen_data();
+    void scriptedScreen();
+    void documentedScenario();
 };
 
 void TestHost::unusablePlugin_data()
@@ -142,6 +145,129 @@ void TestHost::runScriptWithoutDisplay()
     QVERIFY2(out.contains("no display"), qPrintable(out));
     QVERIFY2(out.contains("screenshot written to " + shot), qPrintable(out));
     QCOMPARE(QColor(QImage(shot).pixel(10, 10)), QColor("#ff0000"));
+}
+
+namespace {
+
+// A host of the demo on sockets and settings of its own, and ./hmi sim's client against it.
+struct ScriptedHost {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcess host;
+
+    explicit ScriptedHost(const QStringList& options)
+    {
+        env.remove("HMI_PLUGIN");
+        env.insert("VEHICLE_SIM_SOCKET", dir.filePath("sim.sock"));
+        env.insert("HMI_IPC_DIR", dir.filePath("ipc"));
+        env.insert("HMI_SETTINGS_DIR", dir.filePath("settings"));
+        env.insert("HMI_CALLER_DIR", dir.path());
+        env.insert("HMI_LOG_LEVELS", "0");
+        host.setProcessEnvironment(env);
+        host.start(HOST_EXE, QStringList{"--platform", "offscreen"} + options);
+    }
+    QString sim(const QStringList& args, int* exitCode)
+    {
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(SIM_SCRIPT, QStringList{"--wait-for-host", "60"} + args);
+        if (!client.waitForFinished(120000))
+            client.kill();
+        *exitCode = client.exitStatus() == QProcess::NormalExit ? client.exitCode() : -1;
+        return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError());
+    }
+};
+
+} // namespace
+
+// ./hmi sim drives the screen and the vehicle of a running host in one script: taps and clicks
+// reach the QML, screenshots come at the window's size (scale, panel), bad commands answer errors.
+void TestHost::scriptedScreen_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("whole demo") << QStringList() << QSize(1320, 720);
+    QTest::newRow("no panel, half scale") << QStringList{"--no-panel", "--scale", "0.5"} << QSize(480, 360);
+}
+
+void TestHost::scriptedScreen()
+{
+#ifdef REAL_PLUGIN
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    ScriptedHost run(options);
+    QTemporaryDir& dir = run.dir;
+    QProcess& host = run.host;
+    QVERIFY(host.waitForStarted());
+    auto sim = [&run](const QStringList& args, int* exitCode) { return run.sim(args, exitCode); };
+
+    QFile script(dir.filePath("scenario.sim"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // The agree button of the start-up warning sits at the screen's centre line (design pixels,
+    // whatever the scale); once it closed the warning, it is no longer there to click.
+    script.write("# a scenario\n"
+                 "tap 480 444\n"
+                 "wait 100\n"
+                 "clear\n"
+                 "click source_2\n"
+                 "wait 200\n"
+                 "requests\n"
+                 "screenshot shot.png\n"
+                 // pinyin keystrokes: with an empty log mask they print nothing
+                 "click tab_1\n"
+                 "click modePinyin\n"
+                 "click key_n\n"
+                 "click key_i\n"
+                 "wait 300\n");
+    script.close();
+    int exitCode = -1;
+    QString out = sim({"scenario.sim"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY2(out.contains(QRegularExpression("app_source_switch_mode \\S+ \\d+ 2 ")), qPrintable(out));
+    QVERIFY2(out.contains("screenshot written to " + dir.filePath("shot.png")), qPrintable(out));
+    QCOMPARE(QImage(dir.filePath("shot.png")).size(), size);
+
+    // Each bad line answers an error and makes the client fail; the host carries on.
+    const QStringList bad = {"click warningAgree", "click noSuchItem", "tap -1 5", "tap 1", "swipe 1 2 3 4 999999",
+                             "wait 600001", "screenshot /nonexistent/dir/x.png", "type"};
+    for (const QString& line : bad) {
+        out = sim({line}, &exitCode);
+        QVERIFY2(exitCode == 1 && out.contains("error: "), qPrintable(line + " -> " + out));
+    }
+    out = sim({"quit"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 0);
+    // Every debug line goes through the log mask: with an empty mask the session prints nothing
+    // (Qt's own note on a missing XDG_RUNTIME_DIR aside).
+    QStringList printed;
+    for (const QString& line : QString::fromLocal8Bit(host.readAllStandardError()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            printed << line;
+    }
+    QVERIFY2(printed.isEmpty(), qPrintable(printed.join(QLatin1Char('\n'))));
+#else
+    QSKIP("this build has no system-control plug-in");
+#endif
+}
+
+// The worked example of docs/scripting.md runs as documented and writes its eight screenshots.
+void TestHost::documentedScenario()
+{
+#ifdef REAL_PLUGIN
+    ScriptedHost run({"--no-panel"});
+    QVERIFY(run.host.waitForStarted());
+    int exitCode = -1;
+    const QString out = run.sim({DOCS_DIR "/examples/first-hour.sim", "quit"}, &exitCode);
+    QVERIFY2(exitCode == 0, qPrintable(out));
+    QVERIFY(run.host.waitForFinished(60000));
+    const QStringList shots = QDir(run.dir.path()).entryList({"step-*.png"}, QDir::Files, QDir::Name);
+    QCOMPARE(shots.size(), 8);
+    for (const QString& shot : shots)
+        QCOMPARE(QImage(run.dir.filePath(shot)).size(), QSize(960, 720));
+#else
+    QSKIP("this build has no system-control plug-in");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestHost)

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <syslog.h>
 #include <unistd.h>
+#include "HandWriteSeal.h"
 #include "HandWriteTestLists.h"
 #include "ListModel.h"
 #include "ScreenManager.h"
@@ -173,7 +174,13 @@ int iHCR_Action(const iHCR_POINT_T*, int, const iHCR_ACTION_T*, unsigned short*,
 namespace {
 
 const QString kPath = QStringLiteral("../lib/quorvex/Quorvex.dat");
-const QByteArray kImage("a handwriting resource image\0with a zero inside", 48);
+// Images as the builder writes them: ending with their integrity section.
+QByteArray sealed(const QByteArray& image)
+{
+    const std::string out = CHandWriteSeal::sealed(image.toStdString());
+    return QByteArray(out.data(), static_cast<int>(out.size()));
+}
+const QByteArray kImage = sealed(QByteArray("a handwriting resource image\0with a zero inside", 48));
 
 QStringList initCalls(int size)
 {
@@ -296,51 +303,63 @@ void TestHandWriteBridge::initStartsTheEngineOnTheWholeFile()
 
 void TestHandWriteBridge::initFailures_data()
 {
-    QTest::addColumn<QString>("resource"); // "missing", "folder", "empty", "huge" or the file's text
+    QTest::addColumn<QByteArray>("resource"); // "missing", "folder", "empty", "huge" or the file's bytes
     QTest::addColumn<int>("initResult");
     QTest::addColumn<int>("refusedParam");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("syslogLine");
     QTest::addColumn<int>("exitsOnRelease");
 
-    const QString image = QString::fromLatin1(kImage.left(20));
-    QTest::newRow("no resource file") << "missing" << 0 << -1 << QStringList()
+    const QByteArray image = sealed("twenty bytes of data");
+    const QString sealedSize = QString::number(image.size());
+    const QString refused = QStringLiteral("[hmi][handWrite] error: ../lib/quorvex/Quorvex.dat refused: ");
+    QByteArray damaged = image;
+    damaged[3] = static_cast<char>(damaged[3] ^ 0x10);
+    QTest::newRow("no resource file") << QByteArray("missing") << 0 << -1 << QStringList()
                                       << "[hmi][handWrite] error:can't open ../lib/quorvex/Quorvex.dat\n" << 0;
     QTest::newRow("a folder where the file should be")
-        << "folder" << 0 << -1 << QStringList() << "[hmi][handWrite] error:can't read ../lib/quorvex/Quorvex.dat (size -1)\n"
-        << 0;
+        << QByteArray("folder") << 0 << -1 << QStringList()
+        << "[hmi][handWrite] error:can't read ../lib/quorvex/Quorvex.dat (size -1)\n" << 0;
     QTest::newRow("a file too large for the engine")
-        << "huge" << 0 << -1 << QStringList()
+        << QByteArray("huge") << 0 << -1 << QStringList()
         << "[hmi][handWrite] error:can't read ../lib/quorvex/Quorvex.dat (size 3221225472)\n" << 0;
-    QTest::newRow("an empty file") << "empty" << 0 << -1 << QStringList{"Init 0"}
-                                   << "[hmi][handWrite] error: iHCR_Init ret = -3\n" << 0;
-    QTest::newRow("the engine refuses the image") << image << -1 << -1 << QStringList{"Init 20"}
+    QTest::newRow("an empty file") << QByteArray("empty") << 0 << -1 << QStringList()
+                                   << refused + "no integrity section at its end\n" << 0;
+    QTest::newRow("an image without its integrity section")
+        << QByteArray("twenty bytes of data") << 0 << -1 << QStringList() << refused + "no integrity section at its end\n" << 0;
+    QTest::newRow("a damaged image") << damaged << 0 << -1 << QStringList()
+                                     << refused + "checksum mismatch (the file is damaged)\n" << 0;
+    QTest::newRow("an image cut short") << image.mid(4) << 0 << -1 << QStringList()
+                                        << refused + "its integrity section does not cover the file (cut short or grown)\n" << 0;
+    QTest::newRow("an image with bytes in front") << "xx" + image << 0 << -1 << QStringList()
+                                                  << refused + "its integrity section does not cover the file (cut short or grown)\n" << 0;
+    QTest::newRow("the engine refuses the image") << image << -1 << -1 << QStringList{"Init " + sealedSize}
                                                   << "[hmi][handWrite] error: iHCR_Init ret = -1\n" << 0;
     QTest::newRow("the writing mode is refused")
-        << image << 0 << 2 << QStringList{"Init 20", "LoadUserDict null 0", "SetParam 2 0x1000"}
+        << image << 0 << 2 << QStringList{"Init " + sealedSize, "LoadUserDict null 0", "SetParam 2 0x1000"}
         << "[hmi][handWrite] error: iHCR_SetParam ret = -3\n" << 1;
-    QTest::newRow("the range is refused") << image << 0 << 0 << initCalls(20)
+    QTest::newRow("the range is refused") << image << 0 << 0 << initCalls(image.size())
                                           << "[hmi][handWrite] error: iHCR_SetParam ret = -3\n" << 1;
 }
 
 void TestHandWriteBridge::initFailures()
 {
-    QFETCH(QString, resource);
+    QFETCH(QByteArray, resource);
     QFETCH(int, initResult);
     QFETCH(int, refusedParam);
     QFETCH(QStringList, calls);
     QFETCH(QString, syslogLine);
     QFETCH(int, exitsOnRelease);
 
-    if (resource == QLatin1String("folder")) {
+    if (resource == "folder") {
         QVERIFY(QDir().mkpath(kPath));
-    } else if (resource == QLatin1String("huge")) {
+    } else if (resource == "huge") {
         writeResource(QByteArray());
         QVERIFY(::truncate(QFile::encodeName(kPath).constData(), 3221225472LL) == 0); // sparse
-    } else if (resource == QLatin1String("empty")) {
+    } else if (resource == "empty") {
         writeResource(QByteArray());
-    } else if (resource != QLatin1String("missing")) {
-        writeResource(resource.toLatin1());
+    } else if (resource != "missing") {
+        writeResource(resource);
     }
     g_engine.initResult = initResult;
     g_engine.refusedParam = refusedParam;
@@ -369,7 +388,7 @@ void TestHandWriteBridge::secondInitKeepsTheImage()
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
     const char* image = g_engine.image;
     // A different file on disk now: the running engine must keep reading the first image.
-    writeResource("another image");
+    writeResource(sealed("another image"));
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
     QCOMPARE(g_engine.calls, initCalls(kImage.size()) + initCalls(kImage.size()).mid(1));
     QCOMPARE(g_engine.image, image);
@@ -380,7 +399,7 @@ void TestHandWriteBridge::secondInitKeepsTheImage()
     // After a release the next init reads the file anew.
     m_input->handWriteRelease();
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
-    QCOMPARE(g_engine.imageCopy, QByteArray("another image"));
+    QCOMPARE(g_engine.imageCopy, sealed("another image"));
 }
 
 void TestHandWriteBridge::releaseExitsOnce()

@@ -2,6 +2,7 @@
 // staged: candidates for typed letters per input mode and language, start-up with good and bad
 // deployment settings (whose secrets never reach a log), and predictions for common words.
 #include "ListModel.h"
+#include "LogCapture.h"
 #include "PinyinUserDictionary.h"
 #include "SystemLib_Input.h"
 #include "hci_keyboard.h"
@@ -16,53 +17,6 @@
 namespace {
 
 const char* const kDeveloperKey = "0123456789abcdef0123456789abcdef";
-
-QStringList g_messages;
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages << message;
-}
-
-// Everything written to stderr (the platform debug log) and through Qt's message handler while
-// it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        std::fflush(stderr);
-        m_file.open();
-        m_savedStderr = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-        g_messages.clear();
-        m_previous = qInstallMessageHandler(recordMessage);
-    }
-    ~LogCapture() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromUtf8(m_file.readAll()) + g_messages.join(QLatin1Char('\n'));
-    }
-
-private:
-    void restore()
-    {
-        if (m_savedStderr < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_savedStderr, STDERR_FILENO);
-        close(m_savedStderr);
-        m_savedStderr = -1;
-        qInstallMessageHandler(m_previous);
-    }
-
-    QTemporaryFile m_file;
-    int m_savedStderr = -1;
-    QtMessageHandler m_previous = nullptr;
-};
 
 } // namespace
 

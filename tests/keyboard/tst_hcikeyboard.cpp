@@ -244,6 +244,24 @@ void TestHciKeyboard::recognise_data()
                                      << QByteArray("tge") << "the" << 0 << corrected;
     QTest::newRow("mistyped t as y") << QByteArray("english_") << QByteArray("inputmode=auto")
                                      << QByteArray("yhe") << "the" << 0 << corrected;
+    QTest::newRow("two letters swapped") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                         << QByteArray("wrold") << "world" << 0 << corrected;
+    QTest::newRow("a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                       << QByteArray("goverment") << "government" << 0 << corrected;
+    QTest::newRow("a doubled letter typed once") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                 << QByteArray("ocurred") << "occurred" << 0 << corrected;
+    QTest::newRow("a letter typed three times") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                << QByteArray("helllo") << "hello" << 0 << corrected;
+    QTest::newRow("a neighbouring key typed as well") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                      << QByteArray("peoplke") << "people" << 0 << corrected;
+    QTest::newRow("ie for ei") << QByteArray("english_") << QByteArray("inputmode=auto")
+                               << QByteArray("recieve") << "receive" << 0 << corrected;
+    QTest::newRow("one vowel for another") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                           << QByteArray("definately") << "definitely" << 0 << corrected;
+    QTest::newRow("same-length correction before completions")
+        << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("tehn") << "then" << 0 << corrected;
+    QTest::newRow("lower-case word before its capitalised form")
+        << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("qieen") << "queen" << 0 << corrected;
     QTest::newRow("correction behind completions") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                    << QByteArray("t") << "for" << -1 << corrected;
     QTest::newRow("auto keeps the list's case") << QByteArray("english_") << QByteArray("inputmode=auto")
@@ -260,6 +278,18 @@ void TestHciKeyboard::recognise_data()
                            << QByteArray("TH") << "the" << 0 << completion;
     QTest::newRow("lower of a capitalised word") << QByteArray("english_") << QByteArray("inputmode=lower")
                                                  << QByteArray("pari") << "paris" << 0 << completion;
+    QTest::newRow("russian word") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                  << QByteArray("хорошо") << "хорошо" << 0 << exact;
+    QTest::newRow("russian neighbouring key") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                              << QByteArray("хорошл") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian з for х, the key beyond p") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                                       << QByteArray("зорошо") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian letters swapped") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("хоршоо") << "хорошо" << 0 << corrected;
+    QTest::newRow("russian ё and е one key") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("ещё") << "еще" << 0 << exact;
+    QTest::newRow("russian capital first") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                           << QByteArray("Моск") << "Москва" << -1 << completion;
     QTest::newRow("viet without marks") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                         << QByteArray("nguoi") << "người" << -1 << exact;
     QTest::newRow("viet marks typed come first") << QByteArray("viet_") << QByteArray("inputmode=auto")
@@ -268,6 +298,18 @@ void TestHciKeyboard::recognise_data()
                                       << QByteArray("Viê") << "Việt" << -1 << completion;
     QTest::newRow("viet upper") << QByteArray("viet_") << QByteArray("inputmode=upper")
                                 << QByteArray("đi") << "ĐI" << 0 << exact;
+    QTest::newRow("viet telex keys, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                << QByteArray("tieengs") << "tiếng" << 0 << exact;
+    QTest::newRow("viet composed letters, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                      << QByteArray("tiêngs") << "tiếng" << 0 << exact;
+    QTest::newRow("viet tone before the final consonant") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                          << QByteArray("vieejt") << "việt" << 0 << exact;
+    QTest::newRow("viet horn on both of uo") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                             << QByteArray("nguowif") << "người" << 0 << exact;
+    QTest::newRow("viet dd") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                             << QByteArray("dduwowngf") << "đường" << 0 << exact;
+    QTest::newRow("viet mistyped key, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                  << QByteArray("tiêbgs") << "tiếng" << -1 << corrected;
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
 }
@@ -291,10 +333,8 @@ void TestHciKeyboard::recognise()
             found = i;
         QVERIFY2(!texts.contains(items[i].text), qPrintable("listed twice: " + items[i].text));
         texts.insert(items[i].text);
-        // Exact words first, then by weight: weights never rise down the rest of the list.
-        if (i > 0 && (items[i].flags & KB_RESULT_FLAG_EXACT))
-            QVERIFY(items[i - 1].flags & KB_RESULT_FLAG_EXACT);
-        if (i > 0 && !(items[i - 1].flags & KB_RESULT_FLAG_EXACT))
+        // By weight: weights never rise down the list.
+        if (i > 0)
             QVERIFY2(items[i - 1].score >= items[i].score, qPrintable(items[i].text));
     }
     QVERIFY2(found >= 0, qPrintable(expected + " not among the candidates"));
@@ -310,15 +350,23 @@ void TestHciKeyboard::pinyin_data()
     QTest::addColumn<int>("within");       // among the first this many
     QTest::addColumn<unsigned int>("flags");
 
-    const unsigned int completion = 0, exact = KB_RESULT_FLAG_EXACT;
+    const unsigned int fromDecoder = 0, exact = KB_RESULT_FLAG_EXACT, corrected = KB_RESULT_FLAG_CORRECTED;
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
-    QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << exact;
-    QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << completion;
-    QTest::newRow("word from part of a syllable") << QByteArray("zhongg") << QStringLiteral("中国") << 1 << completion;
+    QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
+    QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     QTest::newRow("typed in capitals") << QByteArray("ZhongGuo") << QStringLiteral("中国") << 1 << exact;
-    QTest::newRow("unknown key") << QByteArray("zhongqx") << QString() << 0 << 0u;
+    QTest::newRow("sentence") << QByteArray("woaini") << QStringLiteral("我爱你") << 1 << fromDecoder;
+    QTest::newRow("words as one string") << QByteArray("beijingdaxue") << QStringLiteral("北京大学") << 1 << exact;
+    QTest::newRow("three words") << QByteArray("fuqinzoujinfangjian") << QStringLiteral("父亲走进房间") << 1
+                                 << fromDecoder;
+    QTest::newRow("initials") << QByteArray("zg") << QStringLiteral("中国") << 1 << exact;
+    QTest::newRow("initials of a city") << QByteArray("bj") << QStringLiteral("北京") << 3 << exact;
+    QTest::newRow("initials of a rarer word") << QByteArray("nh") << QStringLiteral("你好") << 24 << fromDecoder;
+    QTest::newRow("words split by frequency") << QByteArray("zhongguorenmin") << QStringLiteral("中国人民") << 2
+                                              << fromDecoder;
+    QTest::newRow("one mistyped letter") << QByteArray("xhongguo") << QStringLiteral("中国") << 3 << corrected;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
 
@@ -335,13 +383,6 @@ void TestHciKeyboard::pinyin()
         return;
     }
     QVERIFY(!items.isEmpty() && items.size() <= 24);
-    // At most eight exact keys, then words of two or more characters, then single characters;
-    // each by weight.
-    int leadingExact = 0;
-    while (leadingExact < items.size() && (items[leadingExact].flags & KB_RESULT_FLAG_EXACT))
-        ++leadingExact;
-    QVERIFY(leadingExact <= 8);
-    auto tier = [&](int i) { return i < leadingExact ? 0 : items[i].text.size() > 1 ? 1 : 2; };
     int found = -1;
     QSet<QString> texts;
     QStringList listed;
@@ -354,12 +395,6 @@ void TestHciKeyboard::pinyin()
         texts.insert(item.text);
         QVERIFY2(item.text.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]+$"))),
                  qPrintable(item.text));
-        QVERIFY(!(item.flags & KB_RESULT_FLAG_CORRECTED));
-        if (i > 0) {
-            QVERIFY2(tier(i - 1) <= tier(i), qPrintable(item.text));
-            if (tier(i - 1) == tier(i))
-                QVERIFY2(items[i - 1].score >= item.score, qPrintable(item.text));
-        }
     }
     QVERIFY2(found >= 0 && found < within, qPrintable(expected + " not among the first candidates: "
                                                       + listed.join(' ')));

@@ -1,6 +1,6 @@
 # Builds one handwriting resource, or reuses it from the shared cache when the
 # builder's and the engine's feature sources have not changed since.
-#   -DBUILDER= -DLAUNCHER= (qemu-user when cross-building, else empty) -DOUT= -DCACHE_DIR= -DNAME= -DHANZI= -DARGS= -DKEY_FILES= -DLICENCE_DIR=
+#   -DBUILDER= -DSEALER= -DLAUNCHER= (qemu-user when cross-building, else empty) -DOUT= -DCACHE_DIR= -DNAME= -DHANZI= -DARGS= -DKEY_FILES= -DLICENCE_DIR=
 if(NOT EXISTS "${HANZI}")
   message(FATAL_ERROR "hwr-build: stroke data missing at ${HANZI}; run ./hmi deps (scripts/deps.d/hanzi-writer-data.sh)")
 endif()
@@ -43,9 +43,11 @@ if(NOT EXISTS "${cached}")
 endif()
 get_filename_component(outdir "${OUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${outdir}")
-string(RANDOM LENGTH 12 tag)
-file(COPY_FILE "${cached}" "${OUT}.part-${tag}")
-file(RENAME "${OUT}.part-${tag}" "${OUT}")
+# the copy the HMI reads ends with its integrity section (hwr-seal writes it atomically)
+execute_process(COMMAND ${LAUNCHER} "${SEALER}" "${cached}" "${OUT}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "hwr-seal failed (${rc})")
+endif()
 # the stroke data's licences travel with every resource made from it
 file(MAKE_DIRECTORY "${LICENCE_DIR}")
 file(COPY "${HANZI}/ARPHICPL.TXT" "${HANZI}/APL" "${HANZI}/README.md" DESTINATION "${LICENCE_DIR}")

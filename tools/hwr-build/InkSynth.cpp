@@ -67,15 +67,6 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
             }
         }
     }
-    if (m_p.apart > 0 && ink.strokes.size() >= 3) { // top and bottom components written apart
-        float gap = u01() * m_p.apart * size;
-        for (auto& s : ink.strokes) {
-            float sy = 0;
-            for (auto& p : s) sy += p.y;
-            if (sy / s.size() > cy)
-                for (auto& p : s) p.y += gap;
-        }
-    }
     // per-stroke shape: shift, scale, rotation about the stroke centre, bend
     for (auto& s : ink.strokes) {
         float sx = 0, sy = 0;
@@ -133,12 +124,6 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
             Stroke& s = ink.strokes[(size_t)(u01() * ns) % ns];
             std::reverse(s.begin(), s.end());
         }
-    }
-    if (m_p.pMoveLast > 0 && ns >= 3 && u01() < m_p.pMoveLast) { // a forgotten stroke added at the end
-        size_t i = (size_t)(u01() * (ns - 1)) % (ns - 1);
-        Stroke s = ink.strokes[i];
-        ink.strokes.erase(ink.strokes.begin() + (long)i);
-        ink.strokes.push_back(s);
     }
     for (auto& s : ink.strokes)
         if (u01() < m_p.pReverse) std::reverse(s.begin(), s.end());

@@ -26,10 +26,6 @@ struct SynthParams {
     float pReverse = 0.08f;
     float pReorder = 0.25f;    // per character: some strokes written out of order
     float jitter = 0.6f;       // pad units
-    // off unless set (the held-out sets keep their ink): the kinds of shape variation writers
-    // get wrong most, one stroke written last and the lower half pulled away from the upper
-    float pMoveLast = 0.0f;    // per character: one stroke moved to the end
-    float apart = 0.0f;        // share of the size the lower half moves down at most
 };
 
 // Kinds a sample may be forced into (for the per-kind figures).

@@ -278,8 +278,6 @@ Samples makeSamples(const Options& o, const Classes& cl)
             sp.strokeRotate = 0.16f * k;
             sp.bend = 0.06f * k;
             sp.component = 0.15f * k;
-            sp.pMoveLast = 0.2f; // the kinds of shape variation read worst
-            sp.apart = 0.12f * k;
         }
         CInkSynth syn(o.seed * 1000003ull + (uint64_t)jobs[i].first * 7919ull + (uint64_t)s, sp);
         const Ink& tmpl = cc.templates[(size_t)s % cc.templates.size()];
@@ -422,7 +420,9 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
             line += t;
         }
         std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
-        if (!loses && sum > best) {
+        // a tie goes to the heavier HMM: it carries the shape-varied ink, which the
+        // validation groups do not hold (harder shapes read 93.2% when a tie kept the lighter)
+        if (!loses && sum > best - 1e-6) {
             best = sum;
             hmmWeight = w;
         }
@@ -434,11 +434,13 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
     return hmmWeight;
 }
 
-GeoConfig geoModelConfig(const Options& o)
+// the geometric model's weights are tried on the resource's score scale, which the HMM's presence sets
+GeoConfig geoModelConfig(const Options& o, int32_t hmmWeight)
 {
     GeoConfig geoCfg;
     geoCfg.threads = o.threads;
     geoCfg.seed = o.seed;
+    geoCfg.scoreScale = hmmWeight ? o.mainWeight : kFullScaleWeight;
     if (o.reduced) geoCfg.latinLines /= 4, geoCfg.mixedLines /= 4, geoCfg.cjkLines /= 4, geoCfg.validationLines /= 2;
     return geoCfg;
 }
@@ -538,7 +540,7 @@ int main(int argc, char** argv)
     samples.set = TrainSet(); // the features are done with: their memory goes to the later steps
     CHmmTrainer hmm;
     int32_t hmmWeight = trainHmm(o, cl, gmm, samples.frames, hmm, log);
-    CGeoTrainer geo(geoModelConfig(o));
+    CGeoTrainer geo(geoModelConfig(o, hmmWeight));
     const Models models = { gmm, hmm, hmmWeight, geo, lm, haveLm };
     int32_t geoWeight = trainGeoModel(o, cl, models, geo);
 

@@ -92,6 +92,12 @@ typedef struct hwrw_node {
 void hwrw_ngram(hwrw_buf_t *b, int32_t order, int32_t scaleA, int32_t scaleB, const int32_t *counts,
                 const hwrw_node_t *const *levels);
 
+/* Integrity section (hwrseal.c): ends the image with "crc\n", length 8, the bytes before the
+ * section and their CRC-32; an existing one at the end is replaced. */
+#define HWRW_SEAL_SIZE 16
+uint32_t hwrw_crc32(const uint8_t *data, size_t n);
+void hwrw_seal(hwrw_buf_t *b);
+
 /* Writes the buffer to path atomically (temporary file, fsync, rename). 0 on success. */
 int hwrw_save(const hwrw_buf_t *b, const char *path);
 

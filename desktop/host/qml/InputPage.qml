@@ -7,13 +7,18 @@ Item {
     id: page
     objectName: "inputPage"
 
-    // 0 English, 1 pinyin, 2 Vietnamese Telex
+    // 0 English (Russian when the UI language is Russian), 1 pinyin, 2 Vietnamese Telex
     property int mode: 0
+    readonly property bool russian: systemCtrl.iLanguage === 3
     property bool handwriting: false
     property string composing: ""
     // Predictions belong to the word just committed; the next keystroke drops them.
     property bool predicting: false
-    readonly property var prefixes: ["english_", "pinyin_", "viet_"]
+    readonly property var prefixes: [russian ? "russian_" : "english_", "pinyin_", "viet_"]
+    readonly property var letterRows: russian && mode === 0 ? ["йцукенгшщзхъ", "фывапролджэ", "ячсмитьбю"]
+                                                            : ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
+    // The layout follows the UI language: the letters typed so far stay, the session changes.
+    onRussianChanged: if (mode === 0) setMode(0)
     property alias fieldText: field.text
 
     function startSession() {
@@ -179,7 +184,7 @@ Item {
         spacing: 10
         HmiButton {
             objectName: "modeEnglish"
-            text: qsTr("English") + systemCtrl.emptyString
+            text: page.russian ? "Русский" : qsTr("English") + systemCtrl.emptyString
             checked: !page.handwriting && page.mode === 0
             onClicked: { page.handwriting = false; page.setMode(0) }
         }
@@ -211,7 +216,7 @@ Item {
         y: 256
         spacing: 8
         Repeater {
-            model: ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
+            model: page.letterRows
             delegate: Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 8
@@ -219,7 +224,7 @@ Item {
                     model: modelData.split("")
                     delegate: HmiButton {
                         objectName: "key_" + modelData
-                        implicitWidth: 76
+                        implicitWidth: page.letterRows[0].length > 10 ? 64 : 76
                         height: 56
                         text: modelData
                         fontSize: 24

@@ -12,6 +12,8 @@ Item {
         QT_TR_NOOP("Messages")
     ]
     property int selectedButton: 0
+    // The status bar's name of a status state (Main passes the bar's own).
+    property var stateName: function (state) { return "#" + state }
 
     // Updated in place, so that the buttons stay the same items.
     ListModel { id: favourites }
@@ -177,16 +179,17 @@ Item {
                 model: [3, 4, 5, 8, 17, 20]
                 delegate: HmiButton {
                     objectName: "statebarAdd_" + modelData
-                    text: "+" + modelData
-                    implicitWidth: 70
+                    text: qsTr("Show %1").arg(page.stateName(String(modelData))) + systemCtrl.emptyString
+                    fontSize: 16
                     onClicked: systemCtrl.statebaradd(modelData)
                 }
             }
             Repeater {
                 model: [3, 4]
                 delegate: HmiButton {
-                    text: "-" + modelData
-                    implicitWidth: 70
+                    objectName: "statebarDelete_" + modelData
+                    text: qsTr("Hide %1").arg(page.stateName(String(modelData))) + systemCtrl.emptyString
+                    fontSize: 16
                     onClicked: systemCtrl.statebardelete(modelData)
                 }
             }

@@ -45,8 +45,12 @@ Rectangle {
         }
     }
 
+    // The command line and its answer stay in view below the buttons, which scroll.
     Flickable {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: commandArea.top
         anchors.margins: 10
         contentHeight: content.height
         clip: true
@@ -143,35 +147,43 @@ Rectangle {
                 PanelButton { text: qsTr("Two fingers up") + systemCtrl.emptyString; line: "gesture 5 3 480 360" }
                 PanelButton { text: qsTr("Two fingers down") + systemCtrl.emptyString; line: "gesture 5 4 480 360" }
             }
-            Heading { text: qsTr("Command") + systemCtrl.emptyString }
-            Rectangle {
-                width: parent.width
-                height: 30
-                color: "#0f1317"
-                border.color: "#46525e"
-                TextInput {
-                    id: commandLine
-                    objectName: "simCommandLine"
-                    anchors.fill: parent
-                    anchors.margins: 6
-                    color: "#e8eef4"
-                    font.pixelSize: 14
-                    font.family: "DejaVu Sans Mono"
-                    clip: true
-                    onAccepted: { panel.send(text); text = "" }
-                }
-            }
-            Text {
-                objectName: "simReply"
-                width: parent.width
-                wrapMode: Text.WrapAnywhere
-                text: vehicleSim.lastCommand === "" ? qsTr("Answers appear here") + systemCtrl.emptyString
-                                                    : "> " + vehicleSim.lastCommand + "\n" + vehicleSim.lastReply
-                color: "#b9c6d2"
-                font.pixelSize: 12
+        }
+    }
+    Column {
+        id: commandArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10
+        spacing: 6
+        Heading { text: qsTr("Command") + systemCtrl.emptyString }
+        Rectangle {
+            width: parent.width
+            height: 30
+            color: "#0f1317"
+            border.color: "#46525e"
+            TextInput {
+                id: commandLine
+                objectName: "simCommandLine"
+                anchors.fill: parent
+                anchors.margins: 6
+                color: "#e8eef4"
+                font.pixelSize: 14
                 font.family: "DejaVu Sans Mono"
-                maximumLineCount: 8
+                clip: true
+                onAccepted: { panel.send(text); text = "" }
             }
+        }
+        Text {
+            objectName: "simReply"
+            width: parent.width
+            wrapMode: Text.WrapAnywhere
+            text: vehicleSim.lastCommand === "" ? qsTr("Answers appear here") + systemCtrl.emptyString
+                                                : "> " + vehicleSim.lastCommand + "\n" + vehicleSim.lastReply
+            color: "#b9c6d2"
+            font.pixelSize: 12
+            font.family: "DejaVu Sans Mono"
+            maximumLineCount: 5
         }
     }
 }

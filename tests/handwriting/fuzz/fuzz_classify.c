@@ -1,44 +1,34 @@
-/* libFuzzer target: arbitrary ink (and option words) classified against a fixed model. */
-#include <stdlib.h>
-#include <string.h>
+/* libFuzzer target: arbitrary ink (and option words) classified against an image with
+ * every model: the main record's transform and Gaussian selection, HMM rescoring and
+ * fusion, the geometric distance of the best candidates. */
+#include "fuzz_image.h"
 #include "hwr_classifier.h"
-#include "testmodel.h"
 
-static uint8_t *image;
-static size_t imageLen;
-
-static void build(void)
+static void write_seeds(void)
 {
-    static tm_ink_t inks[12];
-    tm_class_t cls[12];
-    for (int k = 0; k < 12; k++) {
-        tm_shape(k, &inks[k]);
-        memset(&cls[k], 0, sizeof cls[k]);
-        cls[k].code = k < 6 ? (uint32_t)"1Cf;:!"[k] : 0x4E00u + (uint32_t)k;
-        cls[k].mask = 0x300;
-        cls[k].ink = &inks[k];
+    static uint8_t buf[4 + 4 * FX_POINTS_MAX];
+    static fx_pad_t pad;
+    char name[32];
+    for (int k = 0; k < FZ_CLASSES; k++) {
+        buf[0] = (uint8_t)(k & 1 ? 0x11 : 0x01); /* the HMM stage, with pruning by turns */
+        buf[1] = (uint8_t)(k & 2 ? 0x30 : 0x00); /* both fusion corrections */
+        buf[2] = (uint8_t)(10 + k);
+        buf[3] = (uint8_t)(9 + k);
+        pad.n = 0;
+        fx_place(&pad, &fz_inks[k], 0, 0, 1, 1);
+        snprintf(name, sizeof name, "class-%d", k);
+        fz_seed(name, buf, fz_put_ink(buf, 4, sizeof buf, &pad));
     }
-    hwrw_buf_t b;
-    hwrw_init(&b);
-    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
-    size_t s = hwrw_begin(&b, HWR_SUB_GMM);
-    tm_gmm_record(&b, cls, 12, 1, 3);
-    hwrw_end(&b, s);
-    s = hwrw_begin(&b, HWR_SUB_HMM);
-    tm_hmm_record(&b, cls, 12, NULL, 2);
-    hwrw_end(&b, s);
-    hwrw_end(&b, at);
-    image = b.data;
-    imageLen = b.len;
 }
+
+FZ_INITIALIZE(0, write_seeds)
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!image) build();
     if (size < 4) return 0;
     hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, NULL);
     uint8_t *inst = hwr_instance();
-    hwr_resource_load(inst, image, (int32_t)imageLen);
+    hwr_resource_load(inst, fx_image, fx_image_len);
     hwr_cls_t *c = hwr_classifier(inst);
     uint32_t opts = (uint32_t)data[0] | (uint32_t)data[1] << 8;
     hwr_cls_set_option(c, 0x02000000u | (opts & 0x3013u));
@@ -65,5 +55,9 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     hwr_ink_add_stroke(&ink, pts, (int32_t)n);
     int16_t geo[8];
     hwr_feature_geo(pts, (int32_t)n, data[1] * 10, data[2] * 10 - 100, geo);
+    for (int32_t i = 0; i < k && i < 4; i++) {
+        int32_t gd;
+        hwr_cls_geo_distance(c, geo, codes[i], &gd);
+    }
     return 0;
 }

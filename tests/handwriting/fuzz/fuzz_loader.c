@@ -1,57 +1,16 @@
 /* libFuzzer target: any byte string as a resource image, then the paths that read it. */
-#include <stdlib.h>
-#include <string.h>
-#include <stdio.h>
+#include "fuzz_image.h"
 #include "hwr_classifier.h"
-#include "testmodel.h"
 
-/* Writes a small valid image (models and a language model) as the first seed. */
-static void write_seed(const char *path)
+/* Seeds: images with every section kind, constants ordinary and at their extremes, and
+ * with a few of the models. */
+static void write_seeds(void)
 {
-    static tm_ink_t inks[3];
-    tm_class_t cls[3];
-    for (int k = 0; k < 3; k++) {
-        tm_shape(k, &inks[k]);
-        memset(&cls[k], 0, sizeof cls[k]);
-        cls[k].code = 'a' + (uint32_t)k;
-        cls[k].mask = 0x200;
-        cls[k].ink = &inks[k];
-    }
-    hwrw_buf_t b;
-    hwrw_init(&b);
-    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
-    size_t s = hwrw_begin(&b, HWR_SUB_GMM);
-    tm_gmm_record(&b, cls, 3, 1, 3);
-    hwrw_end(&b, s);
-    s = hwrw_begin(&b, HWR_SUB_HMM);
-    tm_hmm_record(&b, cls, 3, NULL, 2);
-    hwrw_end(&b, s);
-    hwrw_end(&b, at);
-    static const uint16_t codes[] = { 1, 'a', 'b', 'c' };
-    static const int8_t sc[] = { -20, -5, -6, -7 };
-    static const uint16_t pairs[][2] = { { 'a', 'b' }, { 'a', 'c' }, { 'b', 'a' } };
-    static const int8_t ps[] = { -1, -3, -2 };
-    at = hwrw_begin(&b, HWR_SECTION_LM);
-    s = hwrw_begin(&b, HWR_SUB_NGRAM);
-    tm_chn(&b, codes, sc, 4, pairs, ps, 3);
-    hwrw_end(&b, s);
-    hwrw_end(&b, at);
-    FILE *f = fopen(path, "wb");
-    if (f) {
-        fwrite(b.data, 1, b.len, f);
-        fclose(f);
-    }
-    hwrw_release(&b);
+    static const int32_t slotSets[] = { 0, 1, 2, 4, 8 };
+    fz_seed_images("loader", slotSets, 5);
 }
 
-int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    (void)argc;
-    (void)argv;
-    const char *seed = getenv("HWR_FUZZ_SEED_OUT");
-    if (seed) write_seed(seed);
-    return 0;
-}
+FZ_INITIALIZE(-1, write_seeds)
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,47 +1,47 @@
 /* libFuzzer target: arbitrary caller ink through iHCR_Recognize in every writing mode,
- * against a fixed image with models, units, the iteration mark and a language model. */
-#include <stdlib.h>
-#include <string.h>
-#include "api_fixture.h"
+ * against an image with every model (transform, Gaussian selection, HMM rescoring, the
+ * geometric model of the line modes), units, the iteration mark and a language model.
+ * Input: mode, options, candidates, max, then 4 bytes a point. */
+#include "fuzz_image.h"
 
-static int ready;
+static const unsigned modes[4] = { iHCR_MODE_CHAR, iHCR_MODE_LINE, iHCR_MODE_FREE, iHCR_MODE_AREA };
 
-static void build(void)
+static void write_seeds(void)
 {
-    static tm_ink_t inks[10];
-    tm_class_t c[10];
-    for (int k = 0; k < 10; k++) {
-        tm_shape(k, &inks[k]);
-        c[k] = fx_class(k < 6 ? 0x4E00u + (uint32_t)k : (uint32_t)".,1o"[k - 6], &inks[k]);
-    }
-    c[3].code = 0x80001042u;
-    c[4].code = 0x3005u;
-    c[5].code = 0x80001109u;
-    static const uint16_t codes[] = { 1, 0x4E00, 0x4E01, 0x4E02 };
-    static const int8_t scores[] = { -30, -5, -9, -12 };
-    static const uint16_t pairs[][2] = { { 0x4E00, 0x4E01 }, { 0x4E01, 0x4E02 } };
-    static const int8_t ps[] = { -1, -2 };
-    fx_lm_t lm = { codes, scores, 4, pairs, ps, 2 };
-    if (fx_build(c, 10, &lm) != 0) abort();
-    ready = 1;
+    static uint8_t buf[4 + 4 * FX_POINTS_MAX];
+    static fx_pad_t pad;
+    char name[32];
+    for (int m = 0; m < 4; m++)
+        for (int k = 0; k < FZ_CLASSES; k += m == 0 ? 1 : 3) {
+            pad.n = 0;
+            int chars = m == 0 ? 1 : 3;
+            for (int c = 0; c < chars; c++) fx_place(&pad, &fz_inks[(k + c) % FZ_CLASSES], 280 * c, 0, 1, 1);
+            buf[0] = (uint8_t)m;
+            buf[1] = (uint8_t)(k & 1); /* both ranges */
+            buf[2] = (uint8_t)k;
+            buf[3] = 63;
+            size_t len = fz_put_ink(buf, 4, sizeof buf, &pad);
+            snprintf(name, sizeof name, "mode%d-%d", m, k);
+            fz_seed(name, buf, len);
+        }
 }
+
+FZ_INITIALIZE(0, write_seeds)
 
 int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!ready) build();
     if (size < 4) return 0;
-    static const unsigned modes[4] = { 4096, 8193, 8194, 8195 };
     if (iHCR_Init(fx_image, fx_image_len) != 0) abort();
-    iHCR_SetParam(2, modes[data[0] & 3]);
-    iHCR_SetParam(0, data[1] & 1 ? 0x8000030Fu : 0x80000200u);
-    iHCR_SetParam(3, 10u + data[2] % 11u);
+    iHCR_SetParam(iHCR_PARAM_MODE, modes[data[0] & 3]);
+    iHCR_SetParam(iHCR_PARAM_RANGE, data[1] & 1 ? iHCR_RANGE_HMI : iHCR_RANGE_DEFAULT);
+    /* the HMM stage, pruning and both fusion corrections by turns */
+    static const unsigned options[4] = { 1u, 0x1011u, 0x2001u, 0x3013u };
+    iHCR_SetParam(iHCR_PARAM_OPTIONS, options[(data[1] >> 1) & 3]);
+    iHCR_SetParam(iHCR_PARAM_CANDIDATES, 10u + data[2] % 11u);
     int max = 1 + data[3];
     size_t n = (size - 4) / 4;
     iHCR_POINT_T *pts = malloc((n ? n : 1) * sizeof *pts); /* exact size: overreads are caught */
-    for (size_t i = 0; i < n; i++) {
-        pts[i].x = (short)(data[4 + 4 * i] | data[5 + 4 * i] << 8);
-        pts[i].y = (short)(data[6 + 4 * i] | data[7 + 4 * i] << 8);
-    }
+    fz_get_ink(data + 4, size - 4, pts, (int)n);
     unsigned short *out = malloc((size_t)max * sizeof *out);
     int rc = iHCR_Recognize(pts, (int)n, out, max);
     if (n == 0 && rc != -3) abort();
