@@ -21,16 +21,20 @@ function(hmi_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;HMI_SETTINGS_DIR=${work}/settings;VEHICLE_SIM_SOCKET=${work}/vehicle.sock;HMI_IPC_DIR=${work}/ipc;HMI_ROOT_PREFIX=${HMI_STAGE_DIR};HMI_TEST_WORK=${work};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;HMI_SETTINGS_DIR=${work}/settings;VEHICLE_SIM_SOCKET=${work}/vehicle.sock;HMI_IPC_DIR=${work}/ipc;HMI_ROOT_PREFIX=${HMI_STAGE_DIR};HMI_TEST_WORK=${work};ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # hmi_add_bench(NAME <name> SOURCES <files...> [LIBS <targets...>])
-#   A benchmark executable in bench/, run by `./hmi bench`; it prints its figures.
+#   A benchmark executable bench/<name> (target <name>_bench), run by `./hmi bench <name>`; it
+#   prints its figures. Benchmarks are declared in bench/CMakeLists.txt, which lists them for
+#   `./hmi bench`.
 function(hmi_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
-  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+  add_executable(${B_NAME}_bench ${B_SOURCES})
+  set_target_properties(${B_NAME}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    OUTPUT_NAME ${B_NAME})
+  target_link_libraries(${B_NAME}_bench PRIVATE ${B_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HMI_BENCHMARKS ${B_NAME})
 endfunction()
 
 # hmi_no_qemu(<test> <reason>)

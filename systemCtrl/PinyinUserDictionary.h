@@ -26,8 +26,9 @@ public:
     static constexpr quint32 kMagic = 0x0ABCDEF0u;
     static constexpr int kInfoWords = 9;
     static constexpr int kMaxWordLength = 8;
-    // The decoder's spelling ids are below this; larger ones index past its spelling tables.
-    static constexpr quint16 kSpellingIdLimit = 512;
+    // The spelling ids of the system dictionary the HMI ships are below this (its largest full
+    // spelling is 442); a larger one makes the decoder index past its spelling table.
+    static constexpr quint16 kSpellingIdLimit = 443;
 };
 
 #endif // PINYINUSERDICTIONARY_H

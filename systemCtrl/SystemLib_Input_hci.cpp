@@ -3,13 +3,13 @@
 // Chinese word. Both are paged into their list models for QML.
 #include "SystemLib_Input.h"
 
+#include "HciDeployment.h"
 #include "ListModel.h"
 #include "PinyinUserDictionary.h"
 #include "SystemLog.h"
 #include "TargetPath.h"
 #include "hci_keyboard.h"
 
-#include <QFile>
 #include <QTextCodec>
 #include <algorithm>
 #include <pinyinime.h>
@@ -19,49 +19,6 @@ namespace {
 const char* const kDeploymentFile = "/etc/keyboard/hci.conf";
 const char* const kPinyinSystemDictionary = "/usr/bin/dict_pinyin.dat";
 const char* const kPinyinUserDictionary = "dict_pinyin.dat";
-
-// The SDK's keys and service address are deployment settings: "key=value" lines of the file named
-// by HCI_CONFIG_FILE (default the fixed path above). They are secrets, so no line here shows them.
-struct HciDeployment {
-    QByteArray developerKey;
-    QByteArray appKey;
-    QByteArray cloudUrl;
-};
-
-HciDeployment readHciDeployment()
-{
-    HciDeployment deployment;
-    const QString configured = qEnvironmentVariable("HCI_CONFIG_FILE");
-    QFile file(configured.isEmpty() ? targetPath(QString::fromLatin1(kDeploymentFile)) : configured);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment settings %s not readable\n", qPrintable(file.fileName()));
-        return deployment;
-    }
-    for (int lineNumber = 1; !file.atEnd(); ++lineNumber) {
-        const QByteArray line = file.readLine().trimmed();
-        const int equals = line.indexOf('=');
-        if (line.isEmpty() || line.startsWith('#') || equals < 0)
-            continue;
-        const QByteArray key = line.left(equals).trimmed();
-        const QByteArray value = line.mid(equals + 1).trimmed();
-        // A comma would add a setting of its own to the SDK's configuration string. What stands
-        // before "=" may be a key typed in the wrong place: only a known setting's name is shown.
-        if (value.contains(',')) {
-            if (key == "developerKey" || key == "appKey" || key == "cloudUrl")
-                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment setting %s malformed\n", key.constData());
-            else
-                SYS_LOG(HMI_LOG_ERROR, "[HCI]   deployment line %d malformed\n", lineNumber);
-            continue;
-        }
-        if (key == "developerKey")
-            deployment.developerKey = value;
-        else if (key == "appKey")
-            deployment.appKey = value;
-        else if (key == "cloudUrl")
-            deployment.cloudUrl = value;
-    }
-    return deployment;
-}
 
 const char* recognitionConfig(int inputMode)
 {
@@ -80,7 +37,7 @@ const char* recognitionConfig(int inputMode)
 void CSystemLib_Input::hciInit()
 {
     SYS_LOG(HMI_LOG_KEYBOARD, "[HCI]   hciInit      start\n");
-    const HciDeployment deployment = readHciDeployment();
+    const CHciDeployment deployment = CHciDeployment::read(kDeploymentFile);
     const QByteArray config = "developerKey=" + deployment.developerKey
                               + ",appKey=" + deployment.appKey
                               + ",cloudUrl=" + deployment.cloudUrl

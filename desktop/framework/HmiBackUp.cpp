@@ -14,6 +14,7 @@ struct _io_conf_inst {
     ConfigDocument current; // the file as read and edited; the defaults when there is none
     bool dirty = false;
     bool keepAside = false; // the stored file lost lines in reading: kept as found before a rewrite
+    bool stored = false;    // current was read from the file
 };
 
 // Settings files larger than this are not settings files.
@@ -64,6 +65,7 @@ static void readStoredFile(_io_conf_inst* inst)
     }
     QList<QByteArray> dropped;
     inst->current = ConfigDocument::parse(text, &dropped);
+    inst->stored = true;
     for (const QByteArray& why : dropped)
         qCWarning(lcFramework, "settings file %s is corrupt at %s; that line is dropped", qPrintable(inst->path),
                   why.constData());
@@ -137,7 +139,13 @@ int CHmiBackUp::setIntegerValue(_io_conf_inst_t* inst, const char* section, cons
         qCWarning(lcFramework, "settings write refused: bad handle, section or key");
         return -1;
     }
-    inst->current.setValue(section, key, QByteArray::number(value));
+    // A value the file already holds is not written again: callers store on every event (a
+    // source request per mode key), and each write is two flushes to disk on the GUI thread.
+    const QByteArray text = QByteArray::number(value);
+    QByteArray held;
+    if (inst->stored && !inst->keepAside && inst->current.value(section, key, &held) && held == text)
+        return inst->path.isEmpty() ? -1 : 0;
+    inst->current.setValue(section, key, text);
     inst->dirty = true;
     return inst->path.isEmpty() ? -1 : 0;
 }

@@ -169,15 +169,14 @@ bool IpcServerThread::readPeer(Peer& peer)
         }
         peer.buffer.append(chunk, int(n));
         peer.lastActiveMs = steadyMs();
-        while (peer.buffer.size() >= 16) {
-            const IpcFrameHeader header = IpcSocket::decodeHeader(peer.buffer.constData());
-            if (header.payloadLength < 0 || header.payloadLength > HMI_IPC_MAX_PAYLOAD) {
+        IpcFrameHeader header;
+        for (IpcSocket::FrameStatus status; (status = IpcSocket::firstFrame(peer.buffer, &header))
+                                            != IpcSocket::FrameStatus::Incomplete;) {
+            if (status == IpcSocket::FrameStatus::Refused) {
                 qCWarning(lcFramework, "IPC server %s: frame of %d bytes refused; peer closed",
                           m_socketPath.constData(), header.payloadLength);
                 return false;
             }
-            if (peer.buffer.size() < 16 + header.payloadLength)
-                break;
             m_service->deliverFrame(header, header.payloadLength > 0 ? peer.buffer.data() + 16 : nullptr);
             peer.buffer.remove(0, 16 + header.payloadLength);
         }

@@ -149,6 +149,16 @@ QByteArray encodeHeader(const IpcFrameHeader& header)
     return QByteArray(bytes, sizeof bytes);
 }
 
+FrameStatus firstFrame(const QByteArray& buffer, IpcFrameHeader* header)
+{
+    if (buffer.size() < 16)
+        return FrameStatus::Incomplete;
+    *header = decodeHeader(buffer.constData());
+    if (header->payloadLength < 0 || header->payloadLength > HMI_IPC_MAX_PAYLOAD)
+        return FrameStatus::Refused;
+    return buffer.size() - 16 < header->payloadLength ? FrameStatus::Incomplete : FrameStatus::Complete;
+}
+
 IpcFrameHeader decodeHeader(const char* bytes)
 {
     IpcFrameHeader header;

@@ -25,6 +25,12 @@ enum class WriteResult { Complete, PeerGone, Stalled };
 // PeerGone: the peer has closed its end and nothing of data was written.
 WriteResult writeAll(int fd, const char* data, int size, int timeoutMs);
 
+enum class FrameStatus { Incomplete, Complete, Refused };
+// The first frame of the bytes a peer sent so far: Complete (header set, its payload the
+// header->payloadLength bytes after the 16 of the header), Incomplete, or Refused for a length
+// outside 0..HMI_IPC_MAX_PAYLOAD (header set, the peer is to be closed).
+FrameStatus firstFrame(const QByteArray& buffer, IpcFrameHeader* header);
+
 QByteArray encodeHeader(const IpcFrameHeader& header);
 IpcFrameHeader decodeHeader(const char* bytes);
 // Decodes one GestureDate record from its little-endian wire form.

@@ -79,6 +79,12 @@ void ControlServer::acceptLoop()
             continue;
         reapFinished();
         std::lock_guard<std::mutex> guard(m_lock);
+        if (m_clients.size() >= MaxClients) {
+            static const char refusal[] = "error: too many control connections\n";
+            unixsocket::writeAll(fd, refusal, sizeof refusal - 1);
+            close(fd);
+            continue;
+        }
         m_clients.push_back(std::make_unique<Client>());
         Client& client = *m_clients.back();
         client.fd = fd;

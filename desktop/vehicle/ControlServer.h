@@ -11,8 +11,9 @@
 class VehicleSim;
 
 // The simulator's control socket: a line-based text protocol (VehicleSim::command). One thread
-// accepts, one thread per connection reads lines and answers them. Constructed and stopped by
-// VehicleSim.
+// accepts, one thread per connection reads lines and answers them, at most MaxClients at once
+// (commands may wait for the HMI, so connections are served side by side); a further one is
+// answered with an error and closed. Constructed and stopped by VehicleSim.
 class ControlServer
 {
 public:
@@ -29,6 +30,7 @@ private:
     void acceptLoop();
     void serve(Client& client);
     void reapFinished();
+    static constexpr size_t MaxClients = 32;
 
     VehicleSim& m_sim;
     std::string m_path;

@@ -18,6 +18,8 @@ using namespace vehiclesim;
 namespace {
 
 constexpr size_t MaxRequests = 20000;
+// The log is also bounded by its size: IPC frames are logged whole, in hex.
+constexpr size_t MaxRequestBytes = 16u << 20;
 constexpr std::chrono::milliseconds DeliveryTimeout(5000);
 
 std::atomic<VehicleSim*> s_instance{nullptr};
@@ -44,6 +46,24 @@ const char* procStateName(ProcState procState)
     case ProcState::Fail: return "fail";
     }
     return "?";
+}
+
+// A name from a peer as it may stand in a key=value line: bytes outside visible ASCII, "=" and
+// "\\" as \xHH, so that no name breaks the framing of the state answer.
+std::string escapedName(const std::string& name)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (c > 0x20 && c < 0x7f && c != '=' && c != '\\') {
+            out += char(c);
+        } else {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        }
+    }
+    return out;
 }
 
 std::string text(const char* chars, size_t length)
@@ -188,8 +208,11 @@ void VehicleSim::record(const std::string& line)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_requests.push_back(line);
-    if (m_requests.size() > MaxRequests)
+    m_requestBytes += line.size();
+    while (m_requests.size() > 1 && (m_requests.size() > MaxRequests || m_requestBytes > MaxRequestBytes)) {
+        m_requestBytes -= m_requests.front().size();
         m_requests.pop_front();
+    }
     m_changed.notify_all();
 }
 
@@ -220,6 +243,7 @@ void VehicleSim::clearRequests()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_requests.clear();
+    m_requestBytes = 0;
 }
 
 void VehicleSim::reset(bool keepRegistrations)
@@ -236,6 +260,7 @@ void VehicleSim::reset(bool keepRegistrations)
     if (keepRegistrations)
         m_state.registrations = kept;
     m_requests.clear();
+    m_requestBytes = 0;
     m_sourceAnswersHeld = false;
     m_heldSourceAnswers.clear();
 }
@@ -365,7 +390,7 @@ void VehicleSim::recordIpcFrame(int service, int messageId, const uint8_t* paylo
                 continue;
             std::string name = text(reinterpret_cast<const char*>(entry), NameSize);
             m_state.windowLayers[slot] = {name, entry[NameSize]};
-            stacking += " " + name + "=" + std::to_string(entry[NameSize]);
+            stacking += " " + escapedName(name) + "=" + std::to_string(entry[NameSize]);
         }
     } else if (messageId == 2 && length == NameSize + 16) {
         if (payload[0] == 0xFF)
@@ -379,7 +404,7 @@ void VehicleSim::recordIpcFrame(int service, int messageId, const uint8_t* paylo
         }
         std::lock_guard<std::mutex> guard(m_lock);
         m_state.windowGeometry[name] = rect;
-        stacking = " " + name + " at " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " size "
+        stacking = " " + escapedName(name) + " at " + std::to_string(rect[0]) + "," + std::to_string(rect[1]) + " size "
             + std::to_string(rect[2]) + "x" + std::to_string(rect[3]);
     } else {
         return;
@@ -465,9 +490,9 @@ std::vector<std::string> VehicleSim::stateLines() const
     for (int i = 0; i < ServiceCount; ++i)
         add(std::string("attach.") + ServiceNames[i], s.attachNull[i] ? "null" : "ok");
     for (const auto& layer : s.windowLayers)
-        add("window." + std::to_string(layer.first) + "." + layer.second.first, num(layer.second.second));
+        add("window." + std::to_string(layer.first) + "." + escapedName(layer.second.first), num(layer.second.second));
     for (const auto& geometry : s.windowGeometry)
-        add("geometry." + geometry.first, num(geometry.second[0]) + "," + num(geometry.second[1]) + ","
+        add("geometry." + escapedName(geometry.first), num(geometry.second[0]) + "," + num(geometry.second[1]) + ","
                 + num(geometry.second[2]) + "," + num(geometry.second[3]));
     std::string kinds;
     for (const auto& callback : s.registrations.common)

@@ -227,7 +227,9 @@ public:
     bool touchCheck(int type, std::string* error = nullptr);
 
     // Scripting
-    void scriptSourceAnswer(vehiclesim::SourceAnswer answer);
+    // false when MaxSourceAnswers are already waiting: the answer is not queued
+    bool scriptSourceAnswer(vehiclesim::SourceAnswer answer);
+    static constexpr size_t MaxSourceAnswers = 256;
     void setProcessState(const std::string& name, vehiclesim::ProcState procState);
     void setAttachNull(vehiclesim::Service service, bool null);
     // Sets the simulated clock (local time, seconds 0); false for an impossible date or time.
@@ -275,6 +277,7 @@ private:
     mutable std::condition_variable m_changed; // request log grew, an acknowledgement arrived
     vehiclesim::State m_state;
     std::deque<std::string> m_requests;
+    size_t m_requestBytes = 0; // of the lines in m_requests
     bool m_sourceAnswersHeld = false;
     std::deque<std::function<void()>> m_heldSourceAnswers;
     std::array<std::unique_ptr<ServiceThread>, vehiclesim::ServiceCount> m_threads;

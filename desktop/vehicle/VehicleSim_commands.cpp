@@ -26,7 +26,8 @@ int toInt(const std::string& text, const char* what, long low = INT_MIN, long hi
     errno = 0;
     char* end = nullptr;
     long value = std::strtol(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || errno == ERANGE || value < low || value > high)
+    // The whole word: a zero byte inside it must not end the number early.
+    if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || value < low || value > high)
         throw Failure{std::string(what) + " must be an integer" +
                       (low != INT_MIN || high != INT_MAX ? " in " + std::to_string(low) + ".." + std::to_string(high) : "") +
                       ", not \"" + text + "\""};
@@ -37,7 +38,7 @@ double toDouble(const std::string& text, const char* what)
 {
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value))
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
         throw Failure{std::string(what) + " must be a number, not \"" + text + "\""};
     return value;
 }
@@ -214,7 +215,8 @@ const std::vector<Command> Commands = {
              answer.elsewhereId = toInt(a[1], "ID");
          } else
              throw Failure{"source-answer takes ok, fail or elsewhere ID"};
-         sim.scriptSourceAnswer(answer);
+         if (!sim.scriptSourceAnswer(answer))
+             throw Failure{"already " + std::to_string(VehicleSim::MaxSourceAnswers) + " answers waiting"};
      }},
     {"source-event", "source-event OPTION SOURCE ENABLE", "raw source callback (option, source, start_end)", 3, 3,
      [](VehicleSim& sim, const Args& a, Out& out) {
@@ -300,6 +302,12 @@ std::vector<std::string> VehicleSim::command(const std::string& line)
     for (std::string word; words >> word;)
         args.push_back(word);
     Out out;
+    for (char c : line) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f) {
+            out.push_back("error: control character in the command");
+            return out;
+        }
+    }
     if (name.empty()) {
         out.push_back("error: empty command (try help)");
         return out;

@@ -286,9 +286,15 @@ bool VehicleSim::touchCheck(int type, std::string* error)
     return sendGestureRecord(0, 0, 0, 0, true, type, error);
 }
 
-void VehicleSim::scriptSourceAnswer(SourceAnswer answer)
+bool VehicleSim::scriptSourceAnswer(SourceAnswer answer)
 {
-    update([answer](State& s) { s.sourceAnswers.push_back(answer); });
+    bool queued = false;
+    update([answer, &queued](State& s) {
+        queued = s.sourceAnswers.size() < MaxSourceAnswers;
+        if (queued)
+            s.sourceAnswers.push_back(answer);
+    });
+    return queued;
 }
 
 void VehicleSim::setProcessState(const std::string& name, ProcState procState)

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void keepsOtherLines();
+    void unchangedValueNotRewritten();
     void corruptLinesDropped_data();
     void corruptLinesDropped();
     void unreadableFileReadsAsDefault();
@@ -162,6 +164,24 @@ void TestHmiBackUp::keepsOtherLines()
     QCOMPARE(before, 0);
     QCOMPARE(CHmiBackUp::ConfigFileRelease(inst), 0);
     QCOMPARE(readFile(m_dir + "/keep.conf"), QByteArray("[diag]\nm_mduUpdateFlag = 1\nm_onlineESwitch = 0\nm_vrSet = 0\n"));
+}
+
+// Callers store on every event; a value the file already holds costs no write (the inode of an
+// atomic rewrite is a new one).
+void TestHmiBackUp::unchangedValueNotRewritten()
+{
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(m_dir + "/same.conf").constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    QCOMPARE(writeOne("same.conf", SystemDefaults, "system", "carimg", 0), 0);
+    const ino_t first = inode();
+    QVERIFY(first != 0); // a default value is still stored once: the file did not exist
+    QCOMPARE(writeOne("same.conf", SystemDefaults, "system", "carimg", 0), 0);
+    QCOMPARE(inode(), first);
+    QCOMPARE(writeOne("same.conf", SystemDefaults, "system", "carimg", 4), 0);
+    QVERIFY(inode() != first);
+    QCOMPARE(readOne("same.conf", SystemDefaults, "system", "carimg", -1), 4);
 }
 
 void TestHmiBackUp::corruptLinesDropped_data()

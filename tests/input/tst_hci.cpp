@@ -248,6 +248,7 @@ void TestInputHci::userDictionary_data()
     QTest::newRow("word count 0x80000000") << "empty" << 16 << 4 << 0x80000000u << false;
     QTest::newRow("offset inside a record") << "five-words" << 124 << 4 << 1u << false;
     QTest::newRow("spelling id 0x7fff") << "five-words" << 36 << 2 << 0x7fffu << false;
+    QTest::newRow("spelling id 443, past the table") << "five-words" << 36 << 2 << 443u << false;
     QTest::newRow("no mark") << "five-words" << 0 << 4 << 0x12345678u << false;
     QTest::newRow("cut short") << "five-words" << -1 << 0 << 0u << false;
 }

@@ -72,7 +72,10 @@ public:
     QStringList send(const QByteArray& line)
     {
         QByteArray out = line + "\n";
-        if (write(m_fd, out.constData(), static_cast<size_t>(out.size())) != out.size())
+        // A refused connection answers before it closes: the answer is read even when the line
+        // could not be sent.
+        if (::send(m_fd, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL) != out.size()
+            && m_pending.isEmpty() && !readable())
             return {"(write failed)"};
         QStringList reply;
         for (;;) {
@@ -96,6 +99,11 @@ public:
     }
 
 private:
+    bool readable() const
+    {
+        pollfd wait{m_fd, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1;
+    }
     int m_fd;
     QByteArray m_pending;
 };
@@ -139,6 +147,9 @@ private slots:
         QTest::newRow("long latitude") << QByteArray("gps 3958.500000000000 11623.0") << "error: latitude takes at most 13 characters, longitude at most 14";
         QTest::newRow("unknown key") << QByteArray("set colour red") << "error: unknown key \"colour\" (see help)";
         QTest::newRow("crlf line") << QByteArray("clear\r") << "ok";
+        QTest::newRow("zero byte in a number") << QByteArray("set volume.ent 7\0" "999", 19) << "error: control character in the command";
+        QTest::newRow("escape in a word") << QByteArray("rotate 0 2\x1b") << "error: control character in the command";
+        QTest::newRow("number with a tail") << QByteArray("rotate 0 2x") << "error: VALUE must be an integer in 0..255, not \"2x\"";
     }
     void answers()
     {
@@ -176,6 +187,40 @@ private slots:
         QCOMPARE(control.send("clear"), QStringList({"ok"}));
         QCOMPARE(control.send("requests"), QStringList({"ok"}));
         QVERIFY(control.send("help").contains("gesture KIND DIR X Y  -  gesture record to GESTURE_TO_HMI_SERVICE (kind 1 single, 4 corner, 5 two fingers; dir 1 left, 2 right, 3 up, 4 down)"));
+    }
+
+    // Outside input cannot make the simulator grow without end: connections, queued answers and
+    // the request log are bounded.
+    void bounds()
+    {
+        std::vector<std::unique_ptr<Control>> idle;
+        for (int i = 0; i < 32; ++i) {
+            idle.push_back(std::make_unique<Control>());
+            QCOMPARE(idle.back()->send("clear").last(), QString("ok"));
+        }
+        Control refused;
+        QCOMPARE(refused.send("clear").last(), QString("error: too many control connections"));
+        idle.pop_back();
+        QTRY_COMPARE(Control().send("clear").last(), QString("ok"));
+        idle.clear();
+
+        Control control;
+        for (size_t i = 0; i < VehicleSim::MaxSourceAnswers; ++i)
+            QCOMPARE(control.send("source-answer fail").last(), QString("ok"));
+        QCOMPARE(control.send("source-answer ok").last(), QString("error: already 256 answers waiting"));
+        QVERIFY(control.send("state").contains("source.answers_scripted=256"));
+
+        // 64 KiB frames logged in hex: the log keeps the newest within its size.
+        VehicleSim& sim = VehicleSim::instance();
+        for (int i = 0; i < 300; ++i)
+            sim.record("ipc 0 9 " + std::to_string(i) + " " + std::string(128 << 10, 'A'));
+        const std::vector<std::string> log = sim.requests();
+        size_t bytes = 0;
+        for (const std::string& line : log)
+            bytes += line.size();
+        QVERIFY2(bytes <= (16u << 20), qPrintable(QString::number(bytes)));
+        QVERIFY(log.size() > 100);
+        QCOMPARE(log.back().substr(0, 12), std::string("ipc 0 9 299 "));
     }
 
     void overlongLineIsRefusedAndTheLinkStays_data()
@@ -245,6 +290,19 @@ private slots:
         std::vector<std::string> state = VehicleSim::instance().stateLines();
         QVERIFY(std::find(state.begin(), state.end(), "window.8.black=14") != state.end());
         QVERIFY(std::find(state.begin(), state.end(), "geometry.glsinkwindow=0,51,960,576") != state.end());
+
+        // A name holding a line feed (or "=") stays inside its one state line.
+        QByteArray evil = QByteArray("a\nb=c\\").leftJustified(20, '\0');
+        for (int32_t value : {1, 2, 3, 4})
+            evil.append(reinterpret_cast<const char*>(&value), 4);
+        sendFrame(windowManager, HMI_IPC_SERVICE_WINDOW_MANAGER, 2, evil);
+        QVERIFY(VehicleSim::instance().waitForRequest("ipc 0 2 " + VehicleSim::hex(evil.constData(), evil.size()),
+                                                      std::chrono::milliseconds(10000)));
+        Control control;
+        const QStringList answer = control.send("state");
+        QVERIFY2(answer.contains("geometry.a\\x0Ab\\x3Dc\\x5C=1,2,3,4"), qPrintable(answer.join('|')));
+        for (const QString& stateLine : answer)
+            QVERIFY2(stateLine == "ok" || stateLine.contains('='), qPrintable(stateLine));
 
         // A malformed frame closes that link only; a new connection is served.
         IpcFrameHeader bad{0, 1, 1, -5};

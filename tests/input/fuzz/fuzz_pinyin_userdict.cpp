@@ -1,20 +1,20 @@
 // The pinyin user dictionary check: any file is either refused with a reason or, once accepted,
-// opened and searched by the real decoder without a fault. The decoder leaks its dictionary
-// trie on every open/close pair (about 200 KB), so one process hands it the first
-// kDecoderInputs accepted inputs and checks the rest only; campaigns run many processes.
+// opened and searched by the real decoder without a fault. The decoder is opened in a child
+// process for each accepted input: a second open in one process reads freed memory of the
+// first, and each open/close pair leaks its dictionary trie (about 200 KB).
 #include "PinyinUserDictionary.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pinyinime.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-const int kDecoderInputs = 2000;
-int decoderInputs = 0;
 char userPath[] = "/tmp/fuzz-pinyin-userdict-XXXXXX";
 
 void throughDecoder(const uint8_t* data, size_t size)
@@ -43,6 +43,13 @@ void throughDecoder(const uint8_t* data, size_t size)
 
 } // namespace
 
+// The decoder frees some of its arrays with the wrong delete (in building its spelling trie):
+// not ours to mend, and not what this target looks for.
+extern "C" const char* __asan_default_options()
+{
+    return "alloc_dealloc_mismatch=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const int fd = mkstemp(userPath);
@@ -56,9 +63,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray image = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
-    if (!CPinyinUserDictionary::problem(image).isEmpty() || decoderInputs >= kDecoderInputs)
+    if (!CPinyinUserDictionary::problem(image).isEmpty())
         return 0;
-    ++decoderInputs;
-    throughDecoder(data, size);
+    const pid_t child = fork();
+    if (child < 0)
+        std::abort();
+    if (child == 0) {
+        throughDecoder(data, size);
+        _exit(0);
+    }
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        // libFuzzer's timeout alarm interrupts the wait
+    }
+    if (waited != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "decoder child: wait %d, status %#x\n", int(waited), status);
+        std::abort(); // the child's sanitizer report or signal says what the decoder did
+    }
     return 0;
 }

@@ -49,12 +49,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QFile resource(QStringLiteral("../lib/quorvex/Quorvex.dat"));
     if (!resource.exists()) {
-        std::printf("bench_handwrite_bridge: no ../lib/quorvex/Quorvex.dat (build hwr-resource, run from build/bin)\n");
+        std::printf("handwrite_bridge: no ../lib/quorvex/Quorvex.dat (build hwr-resource, run from build/bin)\n");
         return 1;
     }
     CSystemLib_Input* input = CSystemLib_Input::instance();
     if (input->handWriteInit(0, 400, 0, 400) != 0) {
-        std::printf("bench_handwrite_bridge: handWriteInit failed\n");
+        std::printf("handwrite_bridge: handWriteInit failed\n");
         return 1;
     }
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         inks.push_back(ink);
     }
     if (samples.empty()) {
-        std::printf("bench_handwrite_bridge: no stroke templates under %s\n", HWR_HANZI_DIR);
+        std::printf("handwrite_bridge: no stroke templates under %s\n", HWR_HANZI_DIR);
         return 1;
     }
 

@@ -113,11 +113,12 @@ std::vector<int> plainFeature(const Ink& ink)
     if (ink.strokes.empty()) return f;
     CInkSynth syn(1);
     auto pts = syn.toPoints(ink);
-    int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x8000030Fu, 1);
     hwr_pool_t arena;
     hwr_pool_init(&arena, mem.data(), (int32_t)mem.size(), 0);
     int16_t v[HWR_FEAT_DIM];
-    if (hwr_feature_main(piece.data(), n, v, &arena) == 0) f.assign(v, v + HWR_FEAT_DIM);
+    hwr_inkfeat_t inkf = { piece.data(), v, nullptr, nullptr, 0, 0 };
+    if (hwr_ink_features(pts.data(), (int32_t)pts.size(), iHCR_RANGE_HMI, iHCR_OPTIONS_DEFAULT, &arena, &inkf) == 0)
+        f.assign(v, v + HWR_FEAT_DIM);
     return f;
 }
 
@@ -533,7 +534,7 @@ int main(int argc, char** argv)
     }
 
     std::ostringstream md;
-    md << "## Handwriting recognition accuracy (`hwr_accuracy_bench`)\n\n"
+    md << "## Handwriting recognition accuracy (`hwr_accuracy`)\n\n"
        << "`./hmi bench hwr_accuracy`. The built resource (" << image.size()
        << " bytes) through\n`iHCR_Recognize` with the HMI's settings (mode 4096, range 0x8000030F, options 1), on\n"
        << "held-out synthetic handwriting made from the same templates with other seeds and other\n"
@@ -630,7 +631,7 @@ int main(int argc, char** argv)
     std::ifstream in(docs);
     std::stringstream cur;
     if (in) cur << in.rdbuf();
-    std::string all = cur.str(), head = "## Handwriting recognition accuracy (`hwr_accuracy_bench`)";
+    std::string all = cur.str(), head = "## Handwriting recognition accuracy (`hwr_accuracy`)";
     size_t a = all.find(head);
     if (a == std::string::npos) {
         if (!all.empty() && all.back() != '\n') all += "\n";

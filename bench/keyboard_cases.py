@@ -16,14 +16,19 @@ reading, so the key is certain):
   py-initials       the first letters of the 100 most frequent two-character words ("zg")
   py-mistyped       a frequent word's pinyin with one letter replaced by a key next to it
   py-word           a frequent word's whole pinyin
+Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
+  vi-endtone-raw    typed in Telex with the tone key last, as keys ("tieengs" for tiếng)
+  vi-endtone-field  the same as the field reads it after the composer ("tiêngs")
+  vi-onekey         the word's letters with one key replaced by a neighbouring one, the tone key last
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
-usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR OUTPUT"""
+usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC OUTPUT"""
 import os
 import random
 import sys
+import unicodedata
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "handwriting", "gen"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handwriting", "gen"))
 from unihan_tables import readings_of, toneless, unihan  # noqa: E402
 
 PER_KIND = 300
@@ -156,14 +161,62 @@ def pinyin_cases(jieba_dict, unihan_dir, rng):
     return cases
 
 
+TONE_KEYS = {"\u0301": "s", "\u0300": "f", "\u0309": "r", "\u0303": "x", "\u0323": "j"}
+MARK_KEYS = {"\u0302": None, "\u0306": "w", "\u031b": "w"}  # circumflex: the vowel again
+
+
+def telex(word):
+    """(raw keys, field text): the tone key last in both; the field holds the composed letters."""
+    raw, field, tone = "", "", ""
+    for ch in word:
+        if ch == "đ":
+            raw, field = raw + "dd", field + ch
+            continue
+        parts = unicodedata.normalize("NFD", ch)
+        base, marks = parts[0], parts[1:]
+        kept = ""
+        raw += base
+        for m in marks:
+            if m in TONE_KEYS:
+                tone = TONE_KEYS[m]
+            else:
+                raw += MARK_KEYS[m] or base
+                kept += m
+        field += unicodedata.normalize("NFC", base + kept)
+    return raw + tone, field + tone
+
+
+def vietnamese_cases(dic, rng):
+    words = []
+    with open(dic, encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            word = line.split("/")[0].strip()
+            if word and word == word.lower() and " " not in word and word.isalpha() \
+                    and any(m in unicodedata.normalize("NFD", word) for m in TONE_KEYS):
+                words.append(word)
+    cases = []
+    for word in rng.sample(words, PER_KIND):
+        raw, field = telex(word)
+        cases.append(("vi-endtone-raw", raw, word))
+        cases.append(("vi-endtone-field", field, word))
+    for word in rng.sample([w for w in words if sum(ch in NEAR for ch in w) >= 2], PER_KIND):
+        _, field = telex(word)
+        letters = [i for i, ch in enumerate(field[:-1]) if ch in NEAR]
+        i = rng.choice(letters)
+        cases.append(("vi-onekey", field[:i] + rng.choice(NEAR[field[i]]) + field[i + 1:], word))
+    return cases
+
+
 def main():
-    if len(sys.argv) != 7:
+    if len(sys.argv) != 8:
         sys.exit(__doc__)
-    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, output = sys.argv[1:]
+    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, output = sys.argv[1:]
     rng = random.Random(SEED)
     cases = english_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, rng) \
         + pinyin_cases(jieba_dict, unihan_dir, rng) \
-        + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng)
+        + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng) \
+        + vietnamese_cases(vi_dic, rng)
     tmp = output + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.writelines("%s\t%s\t%s\n" % case for case in cases)

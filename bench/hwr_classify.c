@@ -68,7 +68,7 @@ static void main_model(hwrw_buf_t *b, int classes, int gsOn)
     m.numLex = classes;
     m.classes = cls;
     m.scrStdDev = 8;
-    size_t at = hwrw_begin(b, "gmm");
+    size_t at = hwrw_begin(b, HWR_SUB_GMM);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
     free(matrix); free(proto); free(idx); free(gsIndex); free(groups); free(cid); free(pop); free(cls);
@@ -124,7 +124,7 @@ static void hmm_model(hwrw_buf_t *b, int classes)
     m.numLex = classes;
     m.classes = cls;
     m.scrStdDev = 2;
-    size_t at = hwrw_begin(b, "hmm");
+    size_t at = hwrw_begin(b, HWR_SUB_HMM);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
     free(proto); free(w); free(pc); free(trans); free(idx); free(hmm); free(ids); free(cls);
@@ -140,7 +140,7 @@ static void run(int classes, int withHmm, int gs)
 {
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "hwr");
+    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
     main_model(&b, classes, gs);
     if (withHmm) hmm_model(&b, classes);
     hwrw_end(&b, at);

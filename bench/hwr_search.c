@@ -75,13 +75,13 @@ static void build(void)
         }
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "hwr");
-    size_t s = hwrw_begin(&b, "gmm");
+    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&b, HWR_SUB_GMM);
     hwrw_model_record(&b, &m);
     hwrw_end(&b, s);
     hwrw_end(&b, at);
-    at = hwrw_begin(&b, "lms");
-    s = hwrw_begin(&b, "chn");
+    at = hwrw_begin(&b, HWR_SECTION_LM);
+    s = hwrw_begin(&b, HWR_SUB_NGRAM);
     tm_chn(&b, codes, scores, CLASSES + 1, (const uint16_t(*)[2])pairs, ps, np);
     hwrw_end(&b, s);
     hwrw_end(&b, at);

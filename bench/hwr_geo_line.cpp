@@ -3,7 +3,7 @@
 // digits and punctuation weighted to the pairs told apart by position (o/O/0, c/C, p/P,
 // comma/apostrophe, ...), decoded with the built resource as it is and with its geo
 // model passed over. Prints lines and characters right (strict: o for O is wrong).
-// Usage: hwr_geo_line_bench [resource file] [lines per group]
+// Usage: hwr_geo_line [resource file] [lines per group]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -3,13 +3,13 @@
 // all lines), the characters written from the stroke templates the builder reads; plus
 // iHCR_Predict of 8 codes after one character. Prints median, p90 and max per call, how
 // many first candidates (first lines) are the written text, and the work-pool peak.
-// Usage: hwr_search_resource_bench [resource file]
+// Usage: hwr_search_resource [resource file]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "../search_ink.h"
+#include "search_ink.h"
 #include "hwr_work.h"
 
 namespace {

@@ -94,14 +94,14 @@ int main()
                  "authPath=/etc/keyboard/")
             != HCI_ERR_NONE
         || hci_kb_init("capkey=kb.local.recog,datapath=/etc/keyboard/") != HCI_ERR_NONE) {
-        std::fprintf(stderr, "bench_keyboard: the keyboard SDK does not start under %s\n", root.constData());
+        std::fprintf(stderr, "keyboard: the keyboard SDK does not start under %s\n", root.constData());
         return 1;
     }
     Figures english{}, viet{}, pinyin{};
     if (!keyboardTimes("english_", kEnglish, std::size(kEnglish), 20, english)
         || !keyboardTimes("viet_", kViet, std::size(kViet), 50, viet)
         || !keyboardTimes("pinyin_", kPinyin, std::size(kPinyin), 20, pinyin)) {
-        std::fprintf(stderr, "bench_keyboard: recognition failed\n");
+        std::fprintf(stderr, "keyboard: recognition failed\n");
         return 1;
     }
     report("keyboard recognition per keystroke, english", english);
@@ -116,7 +116,7 @@ int main()
     const QByteArray userDictionary = QByteArray(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR"))
                                       + "/bench_keyboard_user_dict.dat";
     if (!ime_pinyin::im_open_decoder(dictionary.constData(), userDictionary.constData())) {
-        std::fprintf(stderr, "bench_keyboard: the pinyin decoder does not open %s\n", dictionary.constData());
+        std::fprintf(stderr, "keyboard: the pinyin decoder does not open %s\n", dictionary.constData());
         return 1;
     }
     std::vector<double> micros;

@@ -159,10 +159,11 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         std::fprintf(stderr, "bench_keyboard: no queries in %s\n", casesFile);
         return false;
     }
-    int english = 0, pinyin = 0, russian = 0;
+    int english = 0, pinyin = 0, russian = 0, viet = 0;
     if (hci_kb_session_start("capkey=kb.local.recog,resPrefix=english_", &english) != HCI_ERR_NONE
         || hci_kb_session_start("capkey=kb.local.recog,resPrefix=pinyin_", &pinyin) != HCI_ERR_NONE
-        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=russian_", &russian) != HCI_ERR_NONE) {
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=russian_", &russian) != HCI_ERR_NONE
+        || hci_kb_session_start("capkey=kb.local.recog,resPrefix=viet_", &viet) != HCI_ERR_NONE) {
         std::fprintf(stderr, "bench_keyboard: no english_, pinyin_ or russian_ session\n");
         return false;
     }
@@ -177,7 +178,9 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
         const bool isEnglish = c.kind.startsWith(QLatin1String("en-"));
         double micro = 0;
         const bool isRussian = c.kind.startsWith(QLatin1String("ru-"));
-        const QStringList words = ours(isEnglish ? english : isRussian ? russian : pinyin, c.typed, micro);
+        const bool isViet = c.kind.startsWith(QLatin1String("vi-"));
+        const QStringList words =
+            ours(isEnglish ? english : isRussian ? russian : isViet ? viet : pinyin, c.typed, micro);
         ourTally[c.kind].add(words, c.intended, micro);
         if (listMisses && (words.isEmpty() || words.first() != c.intended))
             std::printf("miss %s %s -> %s: %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
@@ -188,6 +191,7 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     hci_kb_session_stop(english);
     hci_kb_session_stop(pinyin);
     hci_kb_session_stop(russian);
+    hci_kb_session_stop(viet);
 
     // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
     QMap<QString, Tally> wordsTally, decoderTally;
@@ -266,7 +270,7 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     }
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {
-        if (!kind.startsWith(QLatin1String("py-"))) {
+        if (kind.startsWith(QLatin1String("en-")) || kind.startsWith(QLatin1String("ru-"))) {
             capitalAbove += ourTally[kind].capitalAbove;
             englishQueries += ourTally[kind].queries;
             peerCapitalAbove += peerTally[kind].capitalAbove;
