@@ -25,12 +25,16 @@ function(hmi_add_test)
 endfunction()
 
 # hmi_add_bench(NAME <name> SOURCES <files...> [LIBS <targets...>])
-#   A benchmark executable in bench/, run by `./hmi bench`; it prints its figures.
+#   A benchmark executable bench/<name> (target <name>_bench), run by `./hmi bench <name>`; it
+#   prints its figures. Benchmarks are declared in bench/CMakeLists.txt, which lists them for
+#   `./hmi bench`.
 function(hmi_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
-  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+  add_executable(${B_NAME}_bench ${B_SOURCES})
+  set_target_properties(${B_NAME}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    OUTPUT_NAME ${B_NAME})
+  target_link_libraries(${B_NAME}_bench PRIVATE ${B_LIBS})
+  set_property(GLOBAL APPEND PROPERTY HMI_BENCHMARKS ${B_NAME})
 endfunction()
 
 # hmi_no_qemu(<test> <reason>)

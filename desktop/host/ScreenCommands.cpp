@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
-#include <future>
 #include <sstream>
 
 namespace {
@@ -68,6 +67,7 @@ ScreenCommands::ScreenCommands(QQuickWindow* window, double scale, QObject* pare
     : QObject(parent), m_window(window), m_scale(scale), m_gate(std::make_shared<Gate>())
 {
     m_gate->owner = this;
+    connect(this, &ScreenCommands::commandQueued, this, &ScreenCommands::drain, Qt::QueuedConnection);
 }
 
 ScreenCommands::~ScreenCommands()
@@ -75,7 +75,7 @@ ScreenCommands::~ScreenCommands()
     VehicleSim::instance().setExtraCommands(nullptr, {});
     std::lock_guard<std::mutex> guard(m_gate->lock);
     m_gate->owner = nullptr;
-    m_gate->closed.notify_all();
+    m_gate->changed.notify_all();
 }
 
 void ScreenCommands::attach()
@@ -118,31 +118,48 @@ std::vector<std::string> ScreenCommands::run(const std::shared_ptr<Gate>& gate, 
         if (!toLong(args[0], 0, MaxWaitMs, &ms))
             return failure("wait takes milliseconds in 0.." + std::to_string(MaxWaitMs));
         std::unique_lock<std::mutex> lock(gate->lock);
-        gate->closed.wait_for(lock, std::chrono::milliseconds(ms), [&gate] { return gate->owner == nullptr; });
+        gate->changed.wait_for(lock, std::chrono::milliseconds(ms), [&gate] { return gate->owner == nullptr; });
         return {"ok"};
     }
-    auto answer = std::make_shared<std::promise<std::vector<std::string>>>();
-    std::future<std::vector<std::string>> answered = answer->get_future();
-    {
-        std::lock_guard<std::mutex> guard(gate->lock);
-        if (!gate->owner)
-            return failure("the host is closing");
-        if (QThread::currentThread() == gate->owner->thread())
-            return failure("screen commands come through the control socket");
-        auto once = std::make_shared<std::once_flag>();
-        Reply reply = [answer, once](std::vector<std::string> lines) {
-            std::call_once(*once, [&] { answer->set_value(std::move(lines)); });
-        };
-        QMetaObject::invokeMethod(gate->owner, [owner = gate->owner, name, args, rest, reply] {
-            owner->perform(name, args, rest, reply);
-        }, Qt::QueuedConnection);
-    }
+    auto pending = std::make_shared<Pending>();
+    pending->name = name;
+    pending->args = args;
+    pending->rest = rest;
     long extraMs = 0;
     if (name == "swipe" && args.size() == 5)
         toLong(args[4], 0, MaxSwipeMs, &extraMs);
-    if (answered.wait_for(std::chrono::milliseconds(AnswerTimeoutMs + extraMs)) != std::future_status::ready)
+    std::unique_lock<std::mutex> lock(gate->lock);
+    if (!gate->owner)
+        return failure("the host is closing");
+    if (QThread::currentThread() == gate->owner->thread())
+        return failure("screen commands come through the control socket");
+    gate->queue.push_back(pending);
+    emit gate->owner->commandQueued();
+    const bool answered = gate->changed.wait_for(lock, std::chrono::milliseconds(AnswerTimeoutMs + extraMs),
+                                                 [&] { return pending->answered || !gate->owner; });
+    if (!answered || !pending->answered)
         return failure(name + " not answered by the HMI within " + std::to_string((AnswerTimeoutMs + extraMs) / 1000) + " s");
-    return answered.get();
+    return pending->lines;
+}
+
+void ScreenCommands::drain()
+{
+    std::vector<std::shared_ptr<Pending>> taken;
+    {
+        std::lock_guard<std::mutex> guard(m_gate->lock);
+        taken.swap(m_gate->queue);
+    }
+    for (const std::shared_ptr<Pending>& pending : taken) {
+        std::shared_ptr<Gate> gate = m_gate;
+        perform(pending->name, pending->args, pending->rest, [gate, pending](std::vector<std::string> lines) {
+            std::lock_guard<std::mutex> guard(gate->lock);
+            if (pending->answered)
+                return;
+            pending->answered = true;
+            pending->lines = std::move(lines);
+            gate->changed.notify_all();
+        });
+    }
 }
 
 void ScreenCommands::press(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons)

@@ -24,19 +24,35 @@ public:
     ScreenCommands(QQuickWindow* window, double scale, QObject* parent = nullptr);
     ~ScreenCommands() override;
 
+signals:
+    // Emitted on the control thread; the queued connection runs drain() on the GUI thread.
+    void commandQueued();
+
+public:
     // Registers with the simulated vehicle; unregisters when destroyed.
     void attach();
     static std::vector<std::string> help();
 
 private:
+    // One command on its way between the control thread and the GUI thread.
+    struct Pending {
+        std::string name;
+        std::vector<std::string> args;
+        std::string rest;
+        bool answered = false;
+        std::vector<std::string> lines;
+    };
+    // Everything the two threads share, under lock: the queue, the answers, the owner.
     struct Gate {
         std::mutex lock;
-        std::condition_variable closed;
+        std::condition_variable changed; // an answer came, or the host is going away
         ScreenCommands* owner = nullptr; // null once the host is going away
+        std::vector<std::shared_ptr<Pending>> queue;
     };
     // One protocol line, on the control thread: no lines for a command that is not a screen command.
     static std::vector<std::string> run(const std::shared_ptr<Gate>& gate, const std::string& line);
     using Reply = std::function<void(std::vector<std::string>)>;
+    void drain();
     void perform(const std::string& name, const std::vector<std::string>& args, const std::string& rest, Reply reply);
     void press(QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons);
     void swipeStep(QPointF from, QPointF to, int steps, int step, int stepMs, Reply reply);

@@ -144,6 +144,9 @@ int main(int argc, char** argv)
     engine.rootContext()->setContextProperty(QStringLiteral("vehicleSim"), &simulator);
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostPanel"), !parser.isSet(noPanelOption));
     engine.rootContext()->setContextProperty(QStringLiteral("hmiHostScale"), scale);
+    // The demo's icons, beside the host (bin/../share/hmi-host/icons).
+    engine.rootContext()->setContextProperty(
+        QStringLiteral("hmiHostIcons"), QUrl::fromLocalFile(DemoTranslator::defaultFolder() + QStringLiteral("/icons/")).toString());
     InstallEventFilter::instance();
     // The demo's own texts follow the controller's language, as the plug-in's do.
     DemoTranslator demoTranslator(controller, DemoTranslator::defaultFolder());

@@ -51,8 +51,82 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     , m_decoder(std::move(decoder))
     , m_source(m_decoder ? source : PinyinSource::Words)
 {
-    for (uint32_t i = 0; m_words && i < m_words->size(); ++i)
+    for (uint32_t i = 0; m_words && i < m_words->size(); ++i) {
         m_totalFrequency += m_words->frequency(i);
+        // Words with ư or ơ (UTF-8 c6 b0, c6 a1) are Vietnamese: the typed letters are read as Telex.
+        if (!m_telex && m_words->kind() == CKbWordResource::Kind::Spelled
+            && (std::strstr(m_words->text(i), "\xc6\xb0") || std::strstr(m_words->text(i), "\xc6\xa1")))
+            m_telex = true;
+    }
+}
+
+QString CKbRecogniser::telexReading(const QString& typed)
+{
+    // Letters and the marks typed after them: aa ee oo (circumflex), aw ow uw (breve, horn),
+    // dd (đ); a tone key s f r x j after a vowel sets the syllable's tone, wherever it comes.
+    static const QString vowels = QStringLiteral("aeiouyăâêôơư");
+    QString out;
+    QChar tone;
+    for (const QChar c : typed) {
+        const QChar lower = c.toLower();
+        const QChar previous = out.isEmpty() ? QChar() : out.back().toLower();
+        const bool upper = !out.isEmpty() && out.back().isUpper();
+        auto replaceLast = [&](char16_t letter) { out.back() = upper ? QChar(letter).toUpper() : QChar(letter); };
+        if ((lower == QLatin1Char('a') || lower == QLatin1Char('e') || lower == QLatin1Char('o')) && previous == lower) {
+            replaceLast(lower == QLatin1Char('a') ? u'â' : lower == QLatin1Char('e') ? u'ê' : u'ô');
+        } else if (lower == QLatin1Char('w') && (previous == QLatin1Char('a') || previous == QLatin1Char('o')
+                                                 || previous == QLatin1Char('u'))) {
+            // "uow" gives ươ
+            if (previous == QLatin1Char('o') && out.size() >= 2 && out.at(out.size() - 2).toLower() == QLatin1Char('u'))
+                out[out.size() - 2] = out.at(out.size() - 2).isUpper() ? QChar(u'Ư') : QChar(u'ư');
+            replaceLast(previous == QLatin1Char('a') ? u'ă' : previous == QLatin1Char('o') ? u'ơ' : u'ư');
+        } else if (lower == QLatin1Char('d') && previous == QLatin1Char('d')) {
+            replaceLast(u'đ');
+        } else if (QStringLiteral("sfrxj").contains(lower)
+                   && std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })) {
+            tone = lower;
+        } else {
+            out.append(c);
+        }
+    }
+    if (tone.isNull())
+        return out;
+    // The tone goes on the vowel with a mark (ơ of ươ), else on the last vowel before a final
+    // consonant, else on the first of two closing vowels (mùa) but the second of oa, oe, uy (hoà).
+    int first = -1, last = -1, marked = -1;
+    for (int i = 0; i < out.size(); ++i) {
+        const QChar o = out.at(i).toLower();
+        if (!vowels.contains(o))
+            continue;
+        // The u of qu and the i of gi before a vowel belong to the consonant.
+        if (i > 0 && ((o == QLatin1Char('u') && out.at(i - 1).toLower() == QLatin1Char('q'))
+                      || (o == QLatin1Char('i') && out.at(i - 1).toLower() == QLatin1Char('g') && i + 1 < out.size()
+                          && vowels.contains(out.at(i + 1).toLower()))))
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        if (QStringLiteral("ăâêôơư").contains(o))
+            marked = i;
+    }
+    if (first < 0)
+        return out;
+    int at = marked;
+    if (at < 0) {
+        const bool closed = last + 1 < out.size();
+        const QString pair = out.mid(first, 2).toLower();
+        at = closed || last == first || pair == QLatin1String("oa") || pair == QLatin1String("oe")
+                     || pair == QLatin1String("uy")
+                 ? (last - first >= 2 ? first + 1 : last)
+                 : first;
+    }
+    const char16_t mark = tone == QLatin1Char('s')   ? 0x0301
+                          : tone == QLatin1Char('f') ? 0x0300
+                          : tone == QLatin1Char('r') ? 0x0309
+                          : tone == QLatin1Char('x') ? 0x0303
+                                                     : 0x0323;
+    out.insert(at + 1, QChar(mark));
+    return out.normalized(QString::NormalizationForm_C);
 }
 
 QByteArray CKbRecogniser::neighbours(char letter)
@@ -81,12 +155,21 @@ QByteArray CKbRecogniser::neighbours(char letter)
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& typed, Casing casing) const
 {
     std::vector<Candidate> candidates;
-    const QByteArray key = kbFoldKey(typed);
-    // No listed word is that long; a runaway text must not cost a search per letter.
-    if (key.isEmpty() || key.size() > kMaxTypedLetters || !m_words)
+    if (!m_words)
         return candidates;
-    if (m_words->kind() == CKbWordResource::Kind::Keyed)
-        return pinyinCandidates(key);
+    if (m_words->kind() == CKbWordResource::Kind::Keyed) {
+        const QByteArray keyed = kbFoldKey(typed);
+        if (keyed.isEmpty() || keyed.size() > kMaxTypedLetters)
+            return candidates;
+        return pinyinCandidates(keyed);
+    }
+    // Vietnamese words are read as Telex first: marks and a tone key typed late are applied
+    // ("tieengs" and "tiêngs" read "tiếng"), and the word is looked up by what they spell.
+    const QString reading = m_telex ? telexReading(typed) : typed;
+    const QByteArray key = kbFoldKey(reading);
+    // No listed word is that long; a runaway text must not cost a search per letter.
+    if (key.isEmpty() || key.size() > kMaxTypedLetters)
+        return candidates;
 
     // Ranks are weighted frequencies (a frequency is below 2^32):
     //   a word of exactly the typed letters          frequency << 8
@@ -97,7 +180,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // When the typed letters carry marks, words of exactly the typed letters go first, then words
     // beginning with the letters as typed, marks included (typing "ngư" prefers "người" to "nguồn").
     const uint64_t literalRank = uint64_t(1) << 48;
-    const QString typedLower = typed.toLower();
+    const QString typedLower = reading.toLower();
     const bool typedHasMarks = std::any_of(typedLower.begin(), typedLower.end(), [](QChar c) {
         return c.isLetter() && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
@@ -127,8 +210,22 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // Whole words within the edit budget, the typed word itself at cost 0.
     // Four letters or fewer are more likely the start of a longer word than a mistyped short one.
     const int shortPenalty = key.size() <= 4 ? 4 : 0;
+    // A corrected word with the very marks and tone typed goes before the other corrections
+    // (Vietnamese words, all weighing the same, differ by their marks).
+    auto marks = [](const QString& text) {
+        QString found;
+        for (const QChar c : text.toLower().normalized(QString::NormalizationForm_D)) {
+            if (c.category() == QChar::Mark_NonSpacing)
+                found.append(c);
+        }
+        return found;
+    };
+    const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
     wholeWords(key, [&](uint32_t i, int cost) {
-        add(i, (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0), cost == 0, cost > 0);
+        uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
+        if (cost > 0 && typedHasMarks && marks(QString::fromUtf8(m_words->text(i))) == typedMarks)
+            rank += literalRank >> 8;
+        add(i, rank, cost == 0, cost > 0);
     });
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.

@@ -65,6 +65,7 @@ public:
 private:
     static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
+    static QString telexReading(const QString& typed);
     // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
@@ -78,6 +79,7 @@ private:
     std::shared_ptr<const CKbPinyinDecoder> m_decoder;
     PinyinSource m_source;
     uint64_t m_totalFrequency = 0;
+    bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
 };
 
 #endif

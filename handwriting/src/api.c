@@ -1,6 +1,10 @@
 /* The engine's C interface: argument checks, result codes, the parameter model, the
  * point store and the collection of result lines. One engine per process; not
- * re-entrant. */
+ * re-entrant.
+ * Owns: the parameter variables (as set and as in force), the instance pointer, the
+ * API point store and the collected result codes.
+ * May touch: the work buffer (hwr_work_init), the classifier's options and adaptation
+ * memory, the recogniser and the dictionary, each through its own functions. */
 #include <string.h>
 #include "iHCR.h"
 #include "hwr_classifier.h"
@@ -16,11 +20,17 @@ static unsigned g_eff[P_TYPES] = { iHCR_RANGE_DEFAULT, iHCR_OPTIONS_DEFAULT, iHC
 static uint8_t *g_inst; /* NULL = not initialised */
 static hwr_inkpt_t g_points[iHCR_MAX_POINTS];
 
-#define SELECTOR_BITS 0x0F000000u
+#define SELECTOR_BITS HWR_OPT_SELECTOR_BITS
+/* While the writing-direction correction is on, a range that holds any of these
+ * categories also gets these bits. */
+#define RANGE_ROTATE_CATEGORIES 0x80000700u
+#define RANGE_ROTATE_BITS 0x80002000u
+/* Candidates the continuous modes ask of the classifier. */
+#define CONTINUOUS_CANDIDATES 16u
 
 static int option_call(unsigned selector, unsigned value)
 {
-    return hwr_cls_set_option(hwr_classifier(g_inst), (selector << 24) | (value & ~SELECTOR_BITS));
+    return hwr_cls_set_option(hwr_classifier(g_inst), HWR_OPTION(selector, value));
 }
 
 int iHCR_GetVersion(int *a, int *b, int *c, int *d)
@@ -76,7 +86,7 @@ static int set_range(unsigned v)
     }
     if (v & SELECTOR_BITS) return iHCR_ERR_ARGUMENT;
     unsigned e = v;
-    if ((v & 0x80000700u) && (g_eff[P_OPTIONS] & 8u)) e = v | 0x80002000u;
+    if ((v & RANGE_ROTATE_CATEGORIES) && (g_eff[P_OPTIONS] & iHCR_OPT_INK_ROTATE)) e = v | RANGE_ROTATE_BITS;
     if (option_call(HWR_OPT_RANGE, e) != 0) return iHCR_ERR_ARGUMENT;
     g_set[P_RANGE] = v;
     g_eff[P_RANGE] = e & ~SELECTOR_BITS;
@@ -87,16 +97,16 @@ static int set_options(unsigned v)
 {
     if (v & SELECTOR_BITS) return iHCR_ERR_ARGUMENT;
     unsigned range = g_eff[P_RANGE];
-    if ((range & 0x80000700u) && (v & 8u)) {
-        range |= 0x80002000u;
+    if ((range & RANGE_ROTATE_CATEGORIES) && (v & iHCR_OPT_INK_ROTATE)) {
+        range |= RANGE_ROTATE_BITS;
         if (option_call(HWR_OPT_RANGE, range) != 0) return iHCR_ERR_ARGUMENT;
     }
-    unsigned w = v | 1u;
+    unsigned w = v | iHCR_OPT_HMM_RESCORE;
     if (g_eff[P_MODE] == iHCR_MODE_CHAR) {
-        w = (w | 0x1000u) & ~0x10u;
+        w = (w | iHCR_OPT_STROKE_WEIGHT) & ~iHCR_OPT_PRUNE;
     } else {
-        if (option_call(HWR_OPT_LIMIT, 16) != 0) return iHCR_ERR_ARGUMENT;
-        w = (w | 0x10u) & ~0x1000u;
+        if (option_call(HWR_OPT_LIMIT, CONTINUOUS_CANDIDATES) != 0) return iHCR_ERR_ARGUMENT;
+        w = (w | iHCR_OPT_PRUNE) & ~iHCR_OPT_STROKE_WEIGHT;
     }
     if (option_call(HWR_OPT_OPTIONS, w) != 0) return iHCR_ERR_ARGUMENT;
     g_eff[P_RANGE] = range;
@@ -116,12 +126,13 @@ static int set_mode(unsigned v)
     default: return iHCR_ERR_ARGUMENT;
     }
     unsigned o = g_eff[P_OPTIONS];
-    unsigned t = (o & ~0x1010u) | (v == iHCR_MODE_CHAR ? 0x1000u : 0x10u);
+    unsigned t = (o & ~(iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_PRUNE)) |
+                 (v == iHCR_MODE_CHAR ? iHCR_OPT_STROKE_WEIGHT : iHCR_OPT_PRUNE);
     if (t != o) {
         if (option_call(HWR_OPT_OPTIONS, t) != 0) return iHCR_ERR_ARGUMENT;
         g_eff[P_OPTIONS] = t;
     }
-    if (v != iHCR_MODE_CHAR && option_call(HWR_OPT_LIMIT, 16) != 0) return iHCR_ERR_ARGUMENT;
+    if (v != iHCR_MODE_CHAR && option_call(HWR_OPT_LIMIT, CONTINUOUS_CANDIDATES) != 0) return iHCR_ERR_ARGUMENT;
     hwr_rec_set_mode(g_inst, seg);
     g_set[P_MODE] = v;
     g_eff[P_MODE] = v;
@@ -131,7 +142,8 @@ static int set_mode(unsigned v)
 static int set_candidates(unsigned v)
 {
     if (v < iHCR_CANDIDATES_MIN || v > iHCR_CANDIDATES_MAX) return iHCR_ERR_ARGUMENT;
-    if (option_call(HWR_OPT_LIMIT, g_eff[P_MODE] == iHCR_MODE_CHAR ? v : 16u) != 0) return iHCR_ERR_ARGUMENT;
+    if (option_call(HWR_OPT_LIMIT, g_eff[P_MODE] == iHCR_MODE_CHAR ? v : CONTINUOUS_CANDIDATES) != 0)
+        return iHCR_ERR_ARGUMENT;
     g_set[P_CANDIDATES] = v;
     g_eff[P_CANDIDATES] = v;
     return iHCR_OK;
@@ -207,7 +219,7 @@ int iHCR_Recognize(const iHCR_POINT_T *points, int count, unsigned short *result
     }
     for (int guard = 0; guard <= 2 * HWR_STROKES_MAX + 2; guard++) {
         int st = hwr_rec_step(g_inst);
-        if (st == 1 || st == 2) break;
+        if (st == HWR_STEP_DONE || st == HWR_STEP_POOL_LOW) break;
     }
     static uint16_t collected[iHCR_MAX_RESULT];
     uint16_t line[iHCR_MAX_RESULT];

@@ -1,7 +1,13 @@
 /* Character classifier: option words, model loading into the classifier area, the
  * main stage (layouts 3 and 4, Gaussian selection, normaliser), HMM rescoring,
- * fusion, pruning, plausibility rules, hidden trigger, adaptation memory. */
+ * fusion, pruning, plausibility rules, hidden trigger, adaptation memory.
+ * Owns: the classifier manager region (head, model slots, options, feature buffers
+ * and its private arena) and the blocks of the caller's adaptation memory.
+ * May touch: the resource image (read only), the caller's ink (read only); nothing
+ * of the work pool or the other regions. */
+#include <assert.h>
 #include <string.h>
+#include "iHCR.h"
 #include "hwr_classifier.h"
 #include "hwr_rules.h"
 #include "hwr_tables.h"
@@ -35,7 +41,8 @@ int32_t hwr_logadd(int32_t a, int32_t b)
     return i <= 4095 ? clamp32((int64_t)m + hwr_tab_logadd[i]) : m;
 }
 
-int32_t hwr_logadd4(int32_t a, int32_t b)
+/* Log-add with the table indexed by |a-b|/4. */
+static int32_t hwr_logadd4(int32_t a, int32_t b)
 {
     int64_t d = (int64_t)a - b;
     if (d < 0) d = -d;
@@ -48,9 +55,9 @@ int32_t hwr_logadd4(int32_t a, int32_t b)
 
 static void reset_options(hwr_cls_t *cls)
 {
-    cls->range = 0x80000200u;
-    cls->options = 1u;
-    cls->limit = 50u;
+    cls->range = iHCR_RANGE_DEFAULT;
+    cls->options = iHCR_OPTIONS_DEFAULT;
+    cls->limit = HWR_SHORTLIST;
     memset(&cls->trigger, 0, sizeof cls->trigger);
 }
 
@@ -137,40 +144,13 @@ const hwr_model_t *hwr_cls_model(const hwr_cls_t *cls, int slot)
 
 int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value)
 {
-    uint32_t sel = (value >> 24) & 0xFu, v = value & ~0x0F000000u;
+    uint32_t sel = (value & HWR_OPT_SELECTOR_BITS) >> 24, v = value & ~HWR_OPT_SELECTOR_BITS;
     switch (sel) {
     case HWR_OPT_RANGE: cls->range = v; return 0;
     case HWR_OPT_OPTIONS: cls->options = v; return 0;
     case HWR_OPT_LIMIT: cls->limit = v; return 0;
     default: return -1;
     }
-}
-
-int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size)
-{
-    hwr_cls_t *cls = hwr_classifier(inst);
-    hwr_dict_t *dict = hwr_dictionary(inst);
-    int payloads = 0;
-    hwr_cls_init(cls);
-    if (!image || size <= 0) return 0;
-    int32_t p = 0;
-    while (size - p > 0) {
-        int32_t ds, dl;
-        int kind = hwr_section_read(image, size, p, &ds, &dl);
-        if (kind == HWR_SEC_STOP) break;
-        if (kind == HWR_SEC_MODEL) {
-            hwr_cls_load_models(cls, image, size, ds, dl);
-            hwr_cls_set_option(cls, 0x81000200u);
-            hwr_cls_set_option(cls, 0x02000001u);
-            hwr_cls_set_option(cls, 0x0300000Au);
-            payloads++;
-        } else if (kind == HWR_SEC_LM) {
-            hwr_lm_load(dict, image, size, ds, dl);
-        }
-        if (ds + dl <= p) break; /* never stands still */
-        p = ds + dl;
-    }
-    return payloads;
 }
 
 /* ---- scoring ---- */
@@ -249,6 +229,13 @@ static void model_input(const hwr_model_t *m, const int16_t *in, int32_t *out)
     }
 }
 
+int hwr_hmm_accepts(int32_t states, int32_t frames)
+{
+    /* the last condition: a start state that cannot reach the end in time drops out */
+    return states > 0 && states <= HWR_HMM_MAX_STATES && frames >= (states + 1) / 2 && frames < 2 * (states + 1) &&
+           states / 2 <= frames - 1;
+}
+
 /* Best emission score of a state (its mixtures from pdf on) at frame t. */
 static int64_t emission(const frame_ctx_t *fc, int32_t pdf, int32_t mix, int32_t t)
 {
@@ -288,8 +275,9 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
     int32_t mp = hwr_class_modpos(m, cls), nh = hwr_class_numhmm(m, cls);
     int32_t st = 0;
     for (int32_t k = 0; k < nh; k++) st += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
-    int32_t S = st + 1, F = fc->frames;
-    if (st <= 0 || st > 4096 || F < S / 2 || F >= 2 * S) return REJECT;
+    int32_t F = fc->frames;
+    if (!hwr_hmm_accepts(st, F)) return REJECT;
+    assert(st <= HWR_HMM_MAX_STATES); /* the two score rows hold that many states */
     /* a state's pdf and mixtures, and from its transition record the costs of staying, of
      * the step to the next state and of the skip over it, and whether it may skip */
     enum { PDF, MIX, STAY, STEP, SKIP, SKIPS, INFO };
@@ -358,6 +346,7 @@ typedef struct nbest {
 
 static void nb_insert(nbest_t *nb, int32_t dist, uint32_t code, int32_t index)
 {
+    assert(nb->n >= 0 && nb->n <= nb->cap && (nb->n < nb->cap || nb->worst < nb->n));
     if (nb->n == nb->cap && dist >= nb->e[nb->worst].dist) return;
     for (int32_t i = 0; i < nb->n; i++)
         if (nb->e[i].code == code) {
@@ -838,13 +827,10 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
     cls->lastCount = 0;
     if (want <= 0 || !codes || !dists) return 0;
     if (m && cls->piece && pts && count > 0) {
-        int32_t np = hwr_normalise(pts, count, cls->piece, HWR_PIECE_MAX, cls->range, cls->options);
-        if (hwr_feature_main(cls->piece, np, cls->feat, &cls->arena) == 0) {
-            if (hm) {
-                cls->frameCount = hwr_feature_hmm(cls->piece, np, cls->frames, &cls->arena);
-                cls->summary.frames = cls->frameCount;
-            }
-            hwr_summary_compute(cls->piece, np, &cls->summary);
+        /* frames only with an HMM model: without one the summary keeps no frame count */
+        hwr_inkfeat_t f = { cls->piece, cls->feat, hm ? cls->frames : NULL, &cls->summary, 0, 0 };
+        if (hwr_ink_features(pts, count, cls->range, cls->options, &cls->arena, &f) == 0) {
+            if (hm) cls->frameCount = f.frameCount;
             cand_t list[HWR_SHORTLIST];
             n = classify_core(cls, m, hm, list, want);
             for (int32_t i = 0; i < n; i++) {
@@ -852,7 +838,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 dists[i] = list[i].dist;
             }
         } else {
-            n = tap_candidate(cls, m, cls->piece, np, codes, dists);
+            n = tap_candidate(cls, m, cls->piece, f.points, codes, dists); /* too few points: a tap */
         }
     }
     n = hwr_trigger_step(cls, codes, dists, n, want);
@@ -971,9 +957,9 @@ static void learn_into(hwr_cls_t *cls, int slot, const int16_t *in, int32_t fram
 int hwr_cls_learn(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, uint32_t code)
 {
     if (!pts || count <= 0 || !cls->piece) return -1;
-    int32_t np = hwr_normalise(pts, count, cls->piece, HWR_PIECE_MAX, cls->range, cls->options);
-    if (hwr_feature_main(cls->piece, np, cls->feat, &cls->arena) != 0) return 0;
-    cls->frameCount = hwr_feature_hmm(cls->piece, np, cls->frames, &cls->arena);
+    hwr_inkfeat_t f = { cls->piece, cls->feat, cls->frames, NULL, 0, 0 };
+    if (hwr_ink_features(pts, count, cls->range, cls->options, &cls->arena, &f) != 0) return 0;
+    cls->frameCount = f.frameCount;
     learn_into(cls, HWR_SLOT_GMM, cls->feat, 1, HWR_FEAT_DIM, code);
     learn_into(cls, HWR_SLOT_HMM, cls->frames, cls->frameCount, HWR_HMM_DIM, code);
     return 0;

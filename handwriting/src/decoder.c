@@ -1,6 +1,9 @@
 /* Decoder over the candidate lattice (beam search with the character n-gram model,
  * length normalisation, geometric and spacing terms), the result store and its
- * lines, and the recogniser that drives ink store, segmenter, lattice and decoder. */
+ * lines, and the recogniser that drives ink store, segmenter, lattice and decoder.
+ * Owns: the decoder region, its tokens and the result blocks (work pool).
+ * May touch: the ink store, segmenter and lattice through their functions, the
+ * dictionary's n-gram model (read only), the work pool and the component record. */
 #include <string.h>
 #include "hwr_search.h"
 #include "hwr_classifier.h"
@@ -33,7 +36,7 @@ typedef struct hwr_token {
 
 #define POS_MASK 0x1FFFFFFF
 
-hwr_decoder_t *hwr_decoder(uint8_t *inst) { return (hwr_decoder_t *)(inst + HWR_OFF_DECODER); }
+static hwr_decoder_t *hwr_decoder(uint8_t *inst) { return (hwr_decoder_t *)(inst + HWR_OFF_DECODER); }
 
 static hwr_token_t *tok_at(hwr_pool_t *pool, int32_t off) { return off > 0 ? (hwr_token_t *)(pool->base + off) : NULL; }
 static int32_t off_of(hwr_pool_t *pool, const void *p) { return (int32_t)((const uint8_t *)p - pool->base); }
@@ -480,13 +483,13 @@ int hwr_rec_step(uint8_t *inst)
     hwr_decoder_t *dec = hwr_decoder(inst);
     const hwr_segmenter_t *sg = hwr_segmenter(inst);
     hwr_lattice_t *lat = hwr_lattice(inst);
-    if (hwr_pool_exhausted(pool) || dec->stopped) return 2;
+    if (hwr_pool_exhausted(pool) || dec->stopped) return HWR_STEP_POOL_LOW;
     int32_t units = sg->units;
-    if (dec->decoded >= units) return 1;
+    if (dec->decoded >= units) return HWR_STEP_DONE;
     int32_t from = dec->decoded, seg = hwr_seg_of_unit(sg, from);
     int32_t to = seg >= 0 ? sg->seg[seg].last : from;
     if (to > lat->maxLast) to = lat->maxLast;
-    if (to < from) return 1; /* no node covers the rest: nothing more to decode */
+    if (to < from) return HWR_STEP_DONE; /* no node covers the rest: nothing more to decode */
     for (int32_t i = from; i <= to; i++) {
         for (int32_t s = 0; s <= i; s++)
             for (int k = 0; k < HWR_NODES_PER_STROKE; k++) {
@@ -497,22 +500,22 @@ int hwr_rec_step(uint8_t *inst)
                     if (t->pos != nd->first) continue;
                     if (expand(inst, dec, t, nd) < 0) {
                         dec->stopped = 1;
-                        return 2;
+                        return HWR_STEP_POOL_LOW;
                     }
                 }
             }
         if (prune(inst, dec, i) < 0) {
             dec->stopped = 1;
-            return 2;
+            return HWR_STEP_POOL_LOW;
         }
         retire(inst, dec, i);
         dec->decoded = i + 1;
     }
     if (rebuild_results(inst, dec) < 0) {
         dec->stopped = 1;
-        return 2;
+        return HWR_STEP_POOL_LOW;
     }
-    return dec->decoded >= units ? 1 : 0;
+    return dec->decoded >= units ? HWR_STEP_DONE : HWR_STEP_MORE;
 }
 
 int32_t hwr_rec_line(uint8_t *inst, int32_t j, uint16_t *out, int32_t cap)

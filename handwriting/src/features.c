@@ -1,4 +1,9 @@
-/* The 392-value direction feature and the HMM frame sequence of a normalised piece. */
+/* The 392-value direction feature and the HMM frame sequence of a normalised piece,
+ * and the one path from ink to everything the classifier reads.
+ * Owns: nothing lasting; results go to the caller's buffers.
+ * May touch: the arena it is given (scratch, returned before each function returns)
+ * and the constant tables. */
+#include <assert.h>
 #include <string.h>
 #include "hwr_ink.h"
 #include "hwr_tables.h"
@@ -283,4 +288,22 @@ int32_t hwr_feature_hmm(const hwr_pt16_t *piece, int32_t n, int16_t *frames, hwr
     }
     hwr_pool_free(arena, buf);
     return f;
+}
+
+/* ---- ink to features ---- */
+
+int hwr_ink_features(const hwr_inkpt_t *pts, int32_t count, uint32_t range, uint32_t options, hwr_pool_t *arena,
+                     hwr_inkfeat_t *f)
+{
+    f->points = hwr_normalise(pts, count, f->piece, HWR_PIECE_MAX, range, options);
+    assert(f->points >= 0 && f->points < HWR_PIECE_MAX); /* the last place stays free */
+    f->frameCount = 0;
+    if (f->feat && hwr_feature_main(f->piece, f->points, f->feat, arena) != 0) return -1;
+    if (f->frames) {
+        f->frameCount = hwr_feature_hmm(f->piece, f->points, f->frames, arena);
+        assert(f->frameCount >= 0 && f->frameCount <= HWR_HMM_MAX_FRAMES);
+        if (f->summary) f->summary->frames = f->frameCount;
+    }
+    if (f->summary) hwr_summary_compute(f->piece, f->points, f->summary);
+    return 0;
 }

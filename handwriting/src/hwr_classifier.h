@@ -18,10 +18,13 @@ extern "C" {
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 
-/* Option selectors (bits 24-27 of an option value). */
+/* Option selectors (bits 24-27 of an option value) and an option value of a selector;
+ * the range and options words are those of iHCR.h. */
 #define HWR_OPT_RANGE 1
 #define HWR_OPT_OPTIONS 2
 #define HWR_OPT_LIMIT 3
+#define HWR_OPT_SELECTOR_BITS 0x0F000000u
+#define HWR_OPTION(selector, value) (((uint32_t)(selector) << 24) | ((uint32_t)(value) & ~HWR_OPT_SELECTOR_BITS))
 
 /* Trigger state (see classifier.c). */
 typedef struct hwr_trigger {
@@ -86,21 +89,19 @@ int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size);
 /* Learns one sample of code for this ink (iHCR_LearnChar). 0, or -1 on failure. */
 int hwr_cls_learn(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, uint32_t code);
 
-/* Loads a whole image into the instance (after hwr_work_init): sets up the classifier
- * area, then loads model payloads into the classifier,
- * language-model payloads into the dictionary. After each model payload the
- * classifier options are set to their defaults. Returns the number of model
- * payloads loaded. Does not reset the recogniser (the caller does). */
-int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size);
+/* Whether a class's HMMs of states states together can align frames frames: the
+ * frame count lies in [(states + 1) / 2, 2 (states + 1)) and the first state can still
+ * reach the last. The alignment rejects every other pair; the trainer sizes its HMMs
+ * by the same rule. */
+int hwr_hmm_accepts(int32_t states, int32_t frames);
 
 /* Fusion of a main distance g and an HMM distance h with model weights a, b and the
  * stroke-count weight l (used with option bit 12). */
 int32_t hwr_fusion_weight(int32_t strokesPlusFrames);
 int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l);
 
-/* Log-add: table 0 indexed by |a-b|>>3, table 1 by |a-b|/4. */
+/* Log-add, the table indexed by |a-b|>>3. */
 int32_t hwr_logadd(int32_t a, int32_t b);
-int32_t hwr_logadd4(int32_t a, int32_t b);
 
 #ifdef __cplusplus
 }

@@ -54,10 +54,6 @@ int hwr_ink_add_stroke(hwr_ink_t *ink, const hwr_inkpt_t *pts, int32_t count);
 int32_t hwr_normalise(const hwr_inkpt_t *pts, int32_t count, hwr_pt16_t *out, int32_t cap,
                       uint32_t range, uint32_t options);
 
-/* Same for API points (x, y int16 pairs, (-1, -1) ends a stroke). */
-int32_t hwr_normalise16(const hwr_pt16_t *pts, int32_t count, hwr_pt16_t *out, int32_t cap,
-                        uint32_t range, uint32_t options);
-
 /* 392-value direction feature of a normalised piece. Returns 0, or -1 when the piece
  * has fewer than 2 points or scratch memory is short. */
 int hwr_feature_main(const hwr_pt16_t *piece, int32_t n, int16_t out[HWR_FEAT_DIM], hwr_pool_t *arena);
@@ -85,6 +81,27 @@ typedef struct hwr_summary {
 /* Fills everything but frames (left as it was). */
 void hwr_summary_compute(const hwr_pt16_t *piece, int32_t n, hwr_summary_t *s);
 
+/* Everything the classifier reads of a piece of ink. The caller owns the buffers;
+ * a NULL feat, frames or summary leaves that part out. */
+typedef struct hwr_inkfeat {
+    hwr_pt16_t *piece;      /* HWR_PIECE_MAX places: the normalised ink */
+    int16_t *feat;          /* HWR_FEAT_DIM places: the direction feature */
+    int16_t *frames;        /* HWR_HMM_MAX_FRAMES * HWR_HMM_DIM places: the HMM frames */
+    hwr_summary_t *summary; /* the ink summary; its frame count is set when frames are made */
+    int32_t points;         /* out: entries of piece, stroke markers included */
+    int32_t frameCount;     /* out: frames made (0 without frames) */
+} hwr_inkfeat_t;
+
+/* Turns a piece of ink (points with pen flags) into the parts of f: normalises it
+ * (range and options select the ink corrections, as in hwr_normalise), then the
+ * direction feature, the HMM frames and the summary. Returns 0, or -1 when the
+ * direction feature is wanted and cannot be made (fewer than 2 points, scratch short):
+ * the frames and the summary are then not made. Scratch comes from arena and is
+ * returned. The one path from ink to features: the classifier, the resource builder
+ * and the tests' models all go through it. */
+int hwr_ink_features(const hwr_inkpt_t *pts, int32_t count, uint32_t range, uint32_t options, hwr_pool_t *arena,
+                     hwr_inkfeat_t *f);
+
 /* Geometric features of a raw piece against the line centre c and character size s. */
 void hwr_feature_geo(const hwr_inkpt_t *pts, int32_t count, int32_t centre, int32_t size,
                      int16_t out[HWR_GEO_DIM]);
@@ -92,7 +109,6 @@ void hwr_feature_geo(const hwr_inkpt_t *pts, int32_t count, int32_t centre, int3
 /* Table-driven helpers shared with the classifier and the segmenter. */
 uint32_t hwr_isqrt(uint32_t n);            /* largest w with w*w <= n */
 int32_t hwr_direction256(int32_t dx, int32_t dy); /* 0..255, 1/256 of a turn */
-int32_t hwr_log256(uint32_t v);            /* about 256 * ln(v), v >= 1 */
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,10 @@
 #include "hwr_resource.h"
 #include "hwr_work.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Generated tables. Reading index: pairs (character, reading number) sorted by
  * character, a character's readings in order; reading groups: start offsets into
  * the grouped characters, common characters first in each group. */
@@ -52,5 +56,9 @@ int32_t hwr_trad2simp(int32_t code);
 
 /* Adds the adjacent pairs of a word to the user word store (nothing without one). */
 void hwr_learn_word(hwr_dict_t *dict, const uint16_t *codes, int32_t length);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 #include <string.h>
+#include "hwr_format.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -21,26 +22,6 @@ static inline int32_t hwr_rd32(const uint8_t *p)
 static inline uint32_t hwr_rdu32(const uint8_t *p) { return (uint32_t)hwr_rd32(p); }
 static inline int16_t hwr_rd16(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
 static inline uint16_t hwr_rdu16(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
-
-/* One bounds-checked reader over a byte range. Every read checks the bytes left;
- * a failed read sets fail and returns 0 / NULL, and later reads keep failing. */
-typedef struct hwr_reader {
-    const uint8_t *base; /* start of the image (alignment is measured from here) */
-    int32_t size;        /* bytes of the range from base */
-    int32_t pos;         /* offset of the next read */
-    int32_t fail;
-} hwr_reader_t;
-
-void hwr_reader_init(hwr_reader_t *r, const uint8_t *base, int32_t size, int32_t pos);
-int32_t hwr_reader_i32(hwr_reader_t *r);
-/* Returns a pointer to count * elem bytes and advances past them; NULL (and fail)
- * when count < 0, the product overflows or the bytes are not there. */
-const uint8_t *hwr_reader_array(hwr_reader_t *r, int32_t count, int32_t elem);
-void hwr_reader_align4(hwr_reader_t *r);
-int32_t hwr_reader_left(const hwr_reader_t *r);
-
-/* Section kinds of the section reader. */
-enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
 
 /* Reads the section header at offset pos of an image of size bytes. Returns the kind
  * and the data start and length (data lies inside the image; a section whose length
@@ -98,14 +79,12 @@ typedef struct hwr_model {
     const char *reject;      /* why the record was not loaded, NULL when it was */
 } hwr_model_t;
 
-/* Record layouts. */
-#define HWR_HMM_REC 20
-#define HWR_TRANS_REC 16
-static inline int32_t hwr_class_mask(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize); }
-static inline uint32_t hwr_class_code(const hwr_model_t *m, int32_t c) { return hwr_rdu32(m->classes + c * m->classSize + 4); }
-static inline int32_t hwr_class_modpos(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize + 8); }
-static inline int32_t hwr_class_numhmm(const hwr_model_t *m, int32_t c) { return hwr_rd16(m->classes + c * 16 + 12); }
-static inline int32_t hwr_hmm_mean(const hwr_model_t *m, int32_t h) { return hwr_rd32(m->hmm + h * HWR_HMM_REC + 12); }
+/* Fields of the class and HMM records (layouts in hwr_format.h). */
+static inline int32_t hwr_class_mask(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize + HWR_CLASS_MASK); }
+static inline uint32_t hwr_class_code(const hwr_model_t *m, int32_t c) { return hwr_rdu32(m->classes + c * m->classSize + HWR_CLASS_CODE); }
+static inline int32_t hwr_class_modpos(const hwr_model_t *m, int32_t c) { return hwr_rd32(m->classes + c * m->classSize + HWR_CLASS_MODPOS); }
+static inline int32_t hwr_class_numhmm(const hwr_model_t *m, int32_t c) { return hwr_rd16(m->classes + c * HWR_CLASS_REC_V4 + HWR_CLASS_NUMHMM); }
+static inline int32_t hwr_hmm_mean(const hwr_model_t *m, int32_t h) { return hwr_rd32(m->hmm + h * HWR_HMM_REC + HWR_HMM_MEAN); }
 
 /* Parses one model record at offset pos of the image (bounded by size). Returns the
  * bytes consumed: 0 when the version word is not 3 or 4, -1 when the record does not
@@ -114,7 +93,6 @@ static inline int32_t hwr_hmm_mean(const hwr_model_t *m, int32_t h) { return hwr
 int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int32_t pos);
 
 /* Character n-gram model ("chn" data). */
-#define HWR_LM_MAX_ORDER 6
 typedef struct hwr_ngram {
     int32_t order;
     int32_t scaleA, scaleB;
@@ -122,18 +100,12 @@ typedef struct hwr_ngram {
     const uint8_t *level[HWR_LM_MAX_ORDER + 1]; /* nodes of 8 bytes */
 } hwr_ngram_t;
 
-/* Node accessors (8 bytes: u16 code, i8 score, i8 back-off, u32 link). */
-static inline uint16_t hwr_node_code(const uint8_t *n) { return hwr_rdu16(n); }
-static inline int32_t hwr_node_score(const uint8_t *n) { return (int8_t)n[2]; }
-static inline int32_t hwr_node_backoff(const uint8_t *n) { return (int8_t)n[3]; }
-static inline uint32_t hwr_node_link(const uint8_t *n) { return hwr_rdu32(n + 4); }
-#define HWR_LM_STATE(level, index) (((uint32_t)(level) << 29) | ((uint32_t)(index) & 0xFFFFFu))
-#define HWR_LM_LEVEL(state) ((int32_t)((uint32_t)(state) >> 29))
-#define HWR_LM_INDEX(state) ((int32_t)((uint32_t)(state) & 0xFFFFFu))
+/* Node fields (layout in hwr_format.h). */
+static inline uint16_t hwr_node_code(const uint8_t *n) { return hwr_rdu16(n + HWR_NODE_CODE); }
+static inline int32_t hwr_node_score(const uint8_t *n) { return (int8_t)n[HWR_NODE_SCORE]; }
+static inline int32_t hwr_node_backoff(const uint8_t *n) { return (int8_t)n[HWR_NODE_BACKOFF]; }
+static inline uint32_t hwr_node_link(const uint8_t *n) { return hwr_rdu32(n + HWR_NODE_LINK); }
 
-/* Parses "chn" data; 0 on success, -1 when it does not fit (the model is unusable:
- * every link and child range of the levels is checked against the next level). */
-int hwr_ngram_parse(hwr_ngram_t *lm, const uint8_t *data, int32_t len);
 /* Node of a state (NULL for level 0 or a state outside the model). */
 const uint8_t *hwr_ngram_node(const hwr_ngram_t *lm, uint32_t state);
 /* Children range of the node of state: first index on level+1 and count (count 0 on
@@ -167,6 +139,13 @@ hwr_dict_t *hwr_dictionary(uint8_t *inst); /* the dictionary region */
 
 /* Language-model payload: installs the last usable "chn" sub-section into dict. */
 void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t pos, int32_t len);
+
+/* Loads a whole image into the instance (after hwr_work_init): sets up the classifier
+ * area, then loads model payloads into the classifier, language-model payloads into
+ * the dictionary. After each model payload the classifier options are set to their
+ * defaults. Returns the number of model payloads loaded. Does not reset the
+ * recogniser (the caller does). The image is read in place and must outlive its use. */
+int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size);
 
 /* Adaptation memory. */
 #define HWR_ADAPT_TAG 0x12345678

@@ -9,6 +9,10 @@
 #include "hwr_work.h"
 #include "hwr_ink.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Every stroke after the first costs at least two ink-store points (the point and
  * the pen-up before it), so 1024 points hold at most 512 strokes. */
 #define HWR_STROKES_MAX 512
@@ -116,7 +120,6 @@ typedef struct hwr_decoder {
     int32_t stopped;           /* pool exhausted during a step */
 } hwr_decoder_t;
 
-hwr_decoder_t *hwr_decoder(uint8_t *inst);
 
 /* One result element (20 bytes) and alternative (648 bytes), block of 6,484 bytes. */
 typedef struct hwr_elem {
@@ -141,10 +144,16 @@ void hwr_rec_set_mode(uint8_t *inst, int32_t mode);
 void hwr_rec_set_area(uint8_t *inst, int32_t l, int32_t t, int32_t r, int32_t b);
 /* One stroke (points up to and including the pen-up). 0, or -1 when rejected. */
 int hwr_rec_add_stroke(uint8_t *inst, const hwr_inkpt_t *pts, int32_t count);
-/* 2 pool nearly exhausted, 1 all ink decoded, 0 more to do (one segment a step). */
+/* Results of one step (one segment a step). */
+enum { HWR_STEP_MORE = 0, HWR_STEP_DONE = 1, HWR_STEP_POOL_LOW = 2 };
+/* HWR_STEP_POOL_LOW pool nearly exhausted, HWR_STEP_DONE all ink decoded, HWR_STEP_MORE more to do. */
 int hwr_rec_step(uint8_t *inst);
 /* Line j into out (at most cap codes): its length, or -1 when j lies beyond every
  * block's alternatives. */
 int32_t hwr_rec_line(uint8_t *inst, int32_t j, uint16_t *out, int32_t cap);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -82,7 +82,6 @@ int hwr_work_init(void *buffer, int32_t size, int32_t *size_out);
 uint8_t *hwr_work_buffer(void);
 uint8_t *hwr_instance(void);
 
-static inline void *hwr_region(uint8_t *inst, int32_t off) { return inst + off; }
 /* An 8-aligned start inside a region and the bytes left from there. */
 static inline void *hwr_region_aligned(uint8_t *inst, int32_t off, int32_t size, int32_t *left)
 {

@@ -1,6 +1,10 @@
 /* Ink store, normalisation, ink summary, geometric features and the table-driven
- * integer helpers. */
+ * integer helpers.
+ * Owns: the ink-store region.
+ * May touch: the caller's points (read only) and output buffers, the constant
+ * tables. */
 #include <string.h>
+#include "iHCR.h"
 #include "hwr_ink.h"
 #include "hwr_tables.h"
 
@@ -36,7 +40,8 @@ int32_t hwr_direction256(int32_t dx, int32_t dy)
     return d & 255;
 }
 
-int32_t hwr_log256(uint32_t v)
+/* About 256 * ln(v), v >= 1. */
+static int32_t hwr_log256(uint32_t v)
 {
     if (v == 0) return 0;
     int32_t k = 0; /* v = m * 2^k with m in [128, 256) */
@@ -122,17 +127,13 @@ static void map_point(const norm_ctx_t *c, int32_t x, int32_t y, int32_t *ox, in
     *oy = (int32_t)(((int64_t)y - c->top) * HWR_NORM_SIDE / c->L);
 }
 
-/* Source of a piece: ink-store points or API points. */
+/* Source of a piece: points with pen flags. */
 typedef struct src {
     const hwr_inkpt_t *pts;
-    const hwr_pt16_t *p16;
 } src_t;
-static int32_t src_x(const src_t *s, int32_t i) { return s->pts ? s->pts[i].x : s->p16[i].x; }
-static int32_t src_y(const src_t *s, int32_t i) { return s->pts ? s->pts[i].y : s->p16[i].y; }
-static int src_pen(const src_t *s, int32_t i)
-{
-    return s->pts ? s->pts[i].pen != 0 : !(s->p16[i].x == -1 && s->p16[i].y == -1);
-}
+static int32_t src_x(const src_t *s, int32_t i) { return s->pts[i].x; }
+static int32_t src_y(const src_t *s, int32_t i) { return s->pts[i].y; }
+static int src_pen(const src_t *s, int32_t i) { return s->pts[i].pen != 0; }
 
 /* Resamples (every 255 units of arc length), smooths and deduplicates the stroke
  * i0..i1-1 into out[w..]; returns the new write position. */
@@ -314,12 +315,12 @@ static int32_t slant_correction(const hwr_pt16_t *p, int32_t n)
 
 static int32_t correct(hwr_pt16_t *out, int32_t n, uint32_t range, uint32_t options)
 {
-    if (!(range & 0x80000000u) || n <= 0) return n;
-    if (options & 8u) {
+    if (!(range & iHCR_RANGE_INK_OPS) || n <= 0) return n;
+    if (options & iHCR_OPT_INK_ROTATE) {
         int32_t a = direction_correction(out, n);
         if (a) rotate_piece(out, n, a);
     }
-    if (options & 2u) {
+    if (options & iHCR_OPT_INK_SMALL) {
         int32_t a = slant_correction(out, n);
         if (a) rotate_piece(out, n, a);
     }
@@ -330,15 +331,7 @@ int32_t hwr_normalise(const hwr_inkpt_t *pts, int32_t count, hwr_pt16_t *out, in
                       uint32_t options)
 {
     if (!pts || !out) return 0;
-    src_t s = { pts, NULL };
-    return correct(out, normalise_core(&s, count, out, cap), range, options);
-}
-
-int32_t hwr_normalise16(const hwr_pt16_t *pts, int32_t count, hwr_pt16_t *out, int32_t cap, uint32_t range,
-                        uint32_t options)
-{
-    if (!pts || !out) return 0;
-    src_t s = { NULL, pts };
+    src_t s = { pts };
     return correct(out, normalise_core(&s, count, out, cap), range, options);
 }
 

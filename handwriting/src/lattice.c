@@ -1,5 +1,8 @@
 /* Candidate lattice: one node per approved piece of 1-3 consecutive segments, keyed
- * by its unit range, classified once before the decoder reaches its last unit. */
+ * by its unit range, classified once before the decoder reaches its last unit.
+ * Owns: the lattice region and its nodes (work pool).
+ * May touch: the segmenter and the ink store (read only), the classifier (one
+ * classification a node), the work pool. */
 #include <string.h>
 #include "hwr_search.h"
 #include "hwr_classifier.h"

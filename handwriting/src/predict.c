@@ -1,5 +1,8 @@
 /* Prediction from the character n-gram model and the user word store, homophones,
- * simplified/traditional conversion, word learning, multi-character unit texts. */
+ * simplified/traditional conversion, word learning, multi-character unit texts.
+ * Owns: the entries of the caller's user word store.
+ * May touch: the dictionary's n-gram model (read only), scratch from the work pool
+ * (returned), the generated tables. */
 #include <string.h>
 #include "hwr_predict.h"
 

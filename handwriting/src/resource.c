@@ -1,8 +1,14 @@
 /* Resource image: bounds-checked reader, section framing, model records, the
- * character n-gram model, the user word store. Nothing read from the image is
- * trusted: every array must lie inside it and every count must fit. */
+ * character n-gram model, the user word store and the loader of a whole image.
+ * Nothing read from the image is trusted: every array must lie inside it and every
+ * count must fit.
+ * Owns: the dictionary region and the model descriptors' parsing.
+ * May touch: the image (read only, in place), the classifier through its loading
+ * and option functions, the header of the caller's user word store. */
 #include <string.h>
+#include "iHCR.h"
 #include "hwr_resource.h"
+#include "hwr_classifier.h"
 #include "hwr_work.h"
 #include "hwr_ink.h"
 
@@ -10,7 +16,16 @@ _Static_assert(sizeof(hwr_dict_t) <= HWR_SIZE_DICT, "dictionary too large");
 
 hwr_dict_t *hwr_dictionary(uint8_t *inst) { return (hwr_dict_t *)(inst + HWR_OFF_DICT); }
 
-void hwr_reader_init(hwr_reader_t *r, const uint8_t *base, int32_t size, int32_t pos)
+/* One bounds-checked reader over a byte range. Every read checks the bytes left;
+ * a failed read sets fail and returns 0 / NULL, and later reads keep failing. */
+typedef struct hwr_reader {
+    const uint8_t *base; /* start of the image (alignment is measured from here) */
+    int32_t size;        /* bytes of the range from base */
+    int32_t pos;         /* offset of the next read */
+    int32_t fail;
+} hwr_reader_t;
+
+static void hwr_reader_init(hwr_reader_t *r, const uint8_t *base, int32_t size, int32_t pos)
 {
     r->base = base;
     r->size = size < 0 ? 0 : size;
@@ -18,9 +33,11 @@ void hwr_reader_init(hwr_reader_t *r, const uint8_t *base, int32_t size, int32_t
     r->fail = pos < 0 || pos > r->size;
 }
 
-int32_t hwr_reader_left(const hwr_reader_t *r) { return r->fail ? 0 : r->size - r->pos; }
+static int32_t hwr_reader_left(const hwr_reader_t *r) { return r->fail ? 0 : r->size - r->pos; }
 
-const uint8_t *hwr_reader_array(hwr_reader_t *r, int32_t count, int32_t elem)
+/* Returns a pointer to count * elem bytes and advances past them; NULL (and fail)
+ * when count < 0, the product overflows or the bytes are not there. */
+static const uint8_t *hwr_reader_array(hwr_reader_t *r, int32_t count, int32_t elem)
 {
     if (r->fail || count < 0 || elem < 0) {
         r->fail = 1;
@@ -36,13 +53,13 @@ const uint8_t *hwr_reader_array(hwr_reader_t *r, int32_t count, int32_t elem)
     return p;
 }
 
-int32_t hwr_reader_i32(hwr_reader_t *r)
+static int32_t hwr_reader_i32(hwr_reader_t *r)
 {
     const uint8_t *p = hwr_reader_array(r, 1, 4);
     return p ? hwr_rd32(p) : 0;
 }
 
-void hwr_reader_align4(hwr_reader_t *r)
+static void hwr_reader_align4(hwr_reader_t *r)
 {
     int32_t pad = (4 - (r->pos & 3)) & 3;
     hwr_reader_array(r, pad, 1);
@@ -71,12 +88,12 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
     *data_start = size;
     *data_len = 0;
     if (!image || pos < 0 || pos >= size) return HWR_SEC_STOP;
-    int32_t after = scan_name(image, size, pos, 15, name);
+    int32_t after = scan_name(image, size, pos, HWR_NAME_MAX, name);
     if (size - after < 4) return HWR_SEC_STOP;
     int32_t len = hwr_rd32(image + after);
     int32_t data = after + 4;
     int fits = len >= 0 && len <= size - data;
-    if (name_is(name, "hwr") || name_is(name, "lms") || name_is(name, "csv") || name_is(name, "wts") ||
+    if (name_is(name, HWR_SECTION_MODELS) || name_is(name, HWR_SECTION_LM) || name_is(name, "csv") || name_is(name, "wts") ||
         name_is(name, "tbl") || name_is(name, "dct")) {
         if (!fits) { /* a section that runs past the image is skipped to the end */
             *data_start = data;
@@ -85,16 +102,16 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
         }
         *data_start = data;
         *data_len = len;
-        if (name_is(name, "hwr")) return HWR_SEC_MODEL;
-        if (name_is(name, "lms")) return HWR_SEC_LM;
+        if (name_is(name, HWR_SECTION_MODELS)) return HWR_SEC_MODEL;
+        if (name_is(name, HWR_SECTION_LM)) return HWR_SEC_LM;
         return HWR_SEC_SKIP;
     }
-    if (name_is(name, "gmm") || name_is(name, "hmm") || name_is(name, "geo") || name_is(name, "qik")) {
+    if (name_is(name, HWR_SUB_GMM) || name_is(name, HWR_SUB_HMM) || name_is(name, HWR_SUB_GEO) || name_is(name, HWR_SUB_QIK)) {
         *data_start = pos;
         *data_len = size - pos;
         return HWR_SEC_MODEL;
     }
-    if (name_is(name, "chn") || name_is(name, "nam") || name_is(name, "tim") || name_is(name, "tel")) {
+    if (name_is(name, HWR_SUB_NGRAM) || name_is(name, "nam") || name_is(name, "tim") || name_is(name, "tel")) {
         *data_start = pos;
         *data_len = fits ? data + len - pos : size - pos;
         return HWR_SEC_LM;
@@ -107,7 +124,6 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
 /* ---- model records ---- */
 
 #define MAX_DIM 4096
-#define MAX_STATES 4096
 
 #define REJECT(why)                                                                                 \
     do {                                                                                            \
@@ -121,32 +137,27 @@ static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, 
     hwr_reader_init(&r, image, size, pos);
     memset(m, 0, sizeof(*m));
     if (hwr_reader_left(&r) < 4) return -1;
-    int32_t version = hwr_rd32(image + pos);
-    if (version != 3 && version != 4) return 0;
-    const uint8_t *h = hwr_reader_array(&r, version == 3 ? 13 : 14, 4);
+    int32_t version = hwr_rd32(image + pos + HWR_HEAD_VERSION);
+    if (version != HWR_LAYOUT_MIXTURE && version != HWR_LAYOUT_HMM) return 0;
+    int v3 = version == HWR_LAYOUT_MIXTURE;
+    const uint8_t *h = hwr_reader_array(&r, v3 ? HWR_HEAD_WORDS_V3 : HWR_HEAD_WORDS_V4, 4);
     if (!h) return -1;
     m->version = version;
-    m->useVari = hwr_rd32(h + 4);
-    m->usePool = hwr_rd32(h + 8);
-    if (version == 3) m->numGroups = hwr_rd32(h + 12);
-    else m->numHMM = hwr_rd32(h + 12);
-    m->vecSize = hwr_rd32(h + 16);
-    m->scrScale = hwr_rd32(h + 20);
-    m->featShift = hwr_rd32(h + 24);
-    m->word7 = hwr_rd32(h + 28);
-    m->numState = hwr_rd32(h + 32);
-    if (version == 3) {
-        m->numPdf = hwr_rd32(h + 36);
-        m->numHMMID = hwr_rd32(h + 40);
-        m->numLex = hwr_rd32(h + 44);
-        m->transform = hwr_rd32(h + 48);
-    } else {
-        m->numTransP = hwr_rd32(h + 36);
-        m->numPdf = hwr_rd32(h + 40);
-        m->numHMMID = hwr_rd32(h + 44);
-        m->numLex = hwr_rd32(h + 48);
-        m->transform = hwr_rd32(h + 52);
-    }
+    m->useVari = hwr_rd32(h + HWR_HEAD_USEVARI);
+    m->usePool = hwr_rd32(h + HWR_HEAD_USEPOOL);
+    if (v3) m->numGroups = hwr_rd32(h + HWR_HEAD_GROUPS);
+    else m->numHMM = hwr_rd32(h + HWR_HEAD_GROUPS);
+    m->vecSize = hwr_rd32(h + HWR_HEAD_VECSIZE);
+    m->scrScale = hwr_rd32(h + HWR_HEAD_SCRSCALE);
+    m->featShift = hwr_rd32(h + HWR_HEAD_FEATSHIFT);
+    m->word7 = hwr_rd32(h + HWR_HEAD_WORD7);
+    m->numState = hwr_rd32(h + HWR_HEAD_NUMSTATE);
+    if (!v3) m->numTransP = hwr_rd32(h + HWR_HEAD_NUMTRANSP_V4);
+    const uint8_t *tail = h + (v3 ? HWR_HEAD_TAIL_V3 : HWR_HEAD_TAIL_V4);
+    m->numPdf = hwr_rd32(tail + HWR_TAIL_NUMPDF);
+    m->numHMMID = hwr_rd32(tail + HWR_TAIL_NUMHMMID);
+    m->numLex = hwr_rd32(tail + HWR_TAIL_NUMLEX);
+    m->transform = hwr_rd32(tail + HWR_TAIL_TRANSFORM);
     if (m->vecSize <= 0 || m->vecSize > MAX_DIM || m->numPdf < 0 || m->numLex < 0 || m->numGroups < 0 ||
         m->numHMM < 0 || m->numTransP < 0)
         REJECT("a header count is out of range");
@@ -166,13 +177,13 @@ static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, 
     if (r.fail || m->numSDPdf <= 0 || m->numSDPdf > 256 || m->subVecDim <= 0 || m->subVecDim > MAX_DIM || m->streamNum <= 0 ||
         m->streamNum > MAX_DIM || m->protoDim != m->subVecDim * m->streamNum || m->vecSize != m->protoDim)
         return -1;
-    if (version == 3) {
+    if (v3) {
         m->A = hwr_reader_i32(&r);
         m->B = hwr_reader_i32(&r);
         if (!r.fail && (m->A < 0 || m->A > HWR_WEIGHT_MAX)) REJECT("A is outside 0..65535");
     }
     m->proto = hwr_reader_array(&r, m->numSDPdf, m->protoDim * 2);
-    if (version == 4) {
+    if (!v3) {
         m->weight = hwr_reader_array(&r, m->numSDPdf, m->protoDim * 2);
         m->pconst = hwr_reader_array(&r, m->numSDPdf, m->streamNum * 4);
     }
@@ -200,7 +211,7 @@ static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, 
     for (int64_t i = 0; i < (int64_t)m->numPdf * m->streamNum; i++)
         if (m->pdfIndex[i] >= m->numSDPdf) return -1;
     hwr_reader_align4(&r);
-    if (version == 3) {
+    if (v3) {
         m->groupPos = hwr_reader_array(&r, m->numGroups, 2);
         hwr_reader_align4(&r);
         if (r.fail) return -1;
@@ -211,12 +222,13 @@ static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, 
         m->hmm = hwr_reader_array(&r, m->numHMM, HWR_HMM_REC);
         if (r.fail) return -1;
         for (int32_t i = 0; i < m->numTransP; i++) {
-            int32_t n = hwr_rd32(m->trans + i * HWR_TRANS_REC);
-            if (n < 2 || n > 3) return -1;
+            int32_t n = hwr_rd32(m->trans + i * HWR_TRANS_REC + HWR_TRANS_COUNT);
+            if (n < 2 || n > HWR_TRANS_WITH_SKIP) return -1;
         }
         for (int32_t i = 0; i < m->numHMM; i++) {
             const uint8_t *p = m->hmm + i * HWR_HMM_REC;
-            int32_t mix = hwr_rd16(p), st = hwr_rd16(p + 2), tr = hwr_rd32(p + 4), di = hwr_rd32(p + 8);
+            int32_t mix = hwr_rd16(p + HWR_HMM_MIX), st = hwr_rd16(p + HWR_HMM_STATES);
+            int32_t tr = hwr_rd32(p + HWR_HMM_TRANS), di = hwr_rd32(p + HWR_HMM_PDF);
             if (mix < 1 || st < 1 || tr < 0 || di < 0 || (int64_t)tr + st > m->numTransP ||
                 (int64_t)di + (int64_t)st * mix > m->numPdf)
                 return -1;
@@ -227,27 +239,27 @@ static int32_t parse_record(hwr_model_t *m, const uint8_t *image, int32_t size, 
     m->bcode = hwr_reader_i32(&r);
     m->ecode = hwr_reader_i32(&r);
     if (r.fail || m->lexNum != m->numLex || m->numID < 0) return -1;
-    if (version == 4) {
+    if (!v3) {
         m->hmmId = hwr_reader_array(&r, m->numID, 2);
         hwr_reader_align4(&r);
         if (r.fail) return -1;
         for (int32_t i = 0; i < m->numID; i++)
             if (hwr_rdu16(m->hmmId + 2 * i) >= m->numHMM) return -1;
     }
-    m->classSize = version == 3 ? 12 : 16;
+    m->classSize = v3 ? HWR_CLASS_REC_V3 : HWR_CLASS_REC_V4;
     m->classes = hwr_reader_array(&r, m->numLex, m->classSize);
     if (r.fail) return -1;
     for (int32_t c = 0; c < m->numLex; c++) {
         int32_t mp = hwr_class_modpos(m, c);
-        if (version == 3) {
+        if (v3) {
             if (mp < 0 || mp >= m->numGroups) return -1;
         } else {
             int32_t nh = hwr_class_numhmm(m, c);
             if (mp < 0 || nh < 0 || (int64_t)mp + nh > m->numID) return -1;
             int32_t states = 0;
             for (int32_t k = 0; k < nh; k++)
-                states += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
-            if (states > MAX_STATES) return -1;
+                states += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + HWR_HMM_STATES);
+            if (states > HWR_HMM_MAX_STATES) return -1;
         }
     }
     m->scrStdDev = hwr_reader_i32(&r);
@@ -266,7 +278,9 @@ int32_t hwr_model_parse(hwr_model_t *m, const uint8_t *image, int32_t size, int3
 
 /* ---- character n-gram model ---- */
 
-int hwr_ngram_parse(hwr_ngram_t *lm, const uint8_t *data, int32_t len)
+/* Parses "chn" data; 0 on success, -1 when it does not fit (the model is unusable:
+ * every link and child range of the levels is checked against the next level). */
+static int hwr_ngram_parse(hwr_ngram_t *lm, const uint8_t *data, int32_t len)
 {
     hwr_reader_t r;
     hwr_reader_init(&r, data, len, 0);
@@ -279,19 +293,19 @@ int hwr_ngram_parse(hwr_ngram_t *lm, const uint8_t *data, int32_t len)
         lm->count[i] = hwr_reader_i32(&r);
         if (lm->count[i] < 0 || lm->count[i] > 0xFFFFF) return -1;
     }
-    for (int i = 0; i <= lm->order; i++) lm->level[i] = hwr_reader_array(&r, lm->count[i], 8);
+    for (int i = 0; i <= lm->order; i++) lm->level[i] = hwr_reader_array(&r, lm->count[i], HWR_NODE_SIZE);
     if (r.fail) return -1;
     /* links: child ranges inside the next level (level 1 contiguous), top-level states shorter */
     for (int lv = 1; lv <= lm->order; lv++) {
         int32_t expect = 0;
         for (int32_t i = 0; i < lm->count[lv]; i++) {
-            uint32_t link = hwr_node_link(lm->level[lv] + 8 * i);
+            uint32_t link = hwr_node_link(lm->level[lv] + HWR_NODE_SIZE * i);
             if (lv == lm->order) {
                 int32_t sl = HWR_LM_LEVEL(link), si = HWR_LM_INDEX(link);
                 if (sl >= lv || (sl > 0 && si >= lm->count[sl])) return -1;
                 continue;
             }
-            int32_t first = (int32_t)(link & 0xFFFFFu), n = (int32_t)((link >> 20) & 0x1FFu);
+            int32_t first = HWR_LINK_FIRST(link), n = HWR_LINK_COUNT(link);
             if (n == 0) {
                 int32_t sl = HWR_LM_LEVEL(link), si = HWR_LM_INDEX(link);
                 if (lv >= 2 && (sl >= lv || (sl > 0 && si >= lm->count[sl]))) return -1;
@@ -309,7 +323,7 @@ const uint8_t *hwr_ngram_node(const hwr_ngram_t *lm, uint32_t state)
 {
     int32_t lv = HWR_LM_LEVEL(state), idx = HWR_LM_INDEX(state);
     if (!lm || lv < 1 || lv > lm->order || idx >= lm->count[lv]) return NULL;
-    return lm->level[lv] + 8 * idx;
+    return lm->level[lv] + HWR_NODE_SIZE * idx;
 }
 
 void hwr_ngram_children(const hwr_ngram_t *lm, uint32_t state, int32_t *first, int32_t *count)
@@ -320,8 +334,8 @@ void hwr_ngram_children(const hwr_ngram_t *lm, uint32_t state, int32_t *first, i
     int32_t lv = HWR_LM_LEVEL(state);
     if (!n || lv >= lm->order) return;
     uint32_t link = hwr_node_link(n);
-    *first = (int32_t)(link & 0xFFFFFu);
-    *count = (int32_t)((link >> 20) & 0x1FFu); /* checked against the next level at load */
+    *first = HWR_LINK_FIRST(link);
+    *count = HWR_LINK_COUNT(link); /* checked against the next level at load */
 }
 
 static int32_t find_code(const uint8_t *nodes, int32_t first, int32_t count, uint16_t c)
@@ -329,7 +343,7 @@ static int32_t find_code(const uint8_t *nodes, int32_t first, int32_t count, uin
     int32_t lo = first, hi = first + count - 1;
     while (lo <= hi) {
         int32_t mid = lo + (hi - lo) / 2;
-        uint16_t mc = hwr_node_code(nodes + 8 * mid);
+        uint16_t mc = hwr_node_code(nodes + HWR_NODE_SIZE * mid);
         if (mc == c) return mid;
         if (mc < c) lo = mid + 1;
         else hi = mid - 1;
@@ -364,7 +378,7 @@ uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *
         }
         int32_t k = n > 0 ? find_code(lm->level[lv + 1], first, n, c) : -1;
         if (k >= 0) {
-            *score = lm_scaled((int64_t)hwr_node_score(lm->level[lv + 1] + 8 * k) + acc, lm->scaleB);
+            *score = lm_scaled((int64_t)hwr_node_score(lm->level[lv + 1] + HWR_NODE_SIZE * k) + acc, lm->scaleB);
             return HWR_LM_STATE(lv + 1, k);
         }
         acc += hwr_node_backoff(node);
@@ -379,7 +393,7 @@ uint32_t hwr_ngram_feed(const hwr_ngram_t *lm, uint32_t s, uint16_t c, int32_t *
         *score = lm_scaled(acc, lm->scaleB);
         return 0;
     }
-    *score = lm_scaled((int64_t)hwr_node_score(lm->level[1] + 8 * k) + acc, lm->scaleB);
+    *score = lm_scaled((int64_t)hwr_node_score(lm->level[1] + HWR_NODE_SIZE * k) + acc, lm->scaleB);
     return HWR_LM_STATE(1, k);
 }
 
@@ -394,7 +408,7 @@ void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t p
         int32_t l = hwr_rd32(image + after);
         int32_t data = after + 4;
         if (l < 0 || l > end - data) break; /* does not fit: nothing more to read */
-        if (name_is(name, "chn")) {
+        if (name_is(name, HWR_SUB_NGRAM)) {
             hwr_ngram_t lm;
             if (hwr_ngram_parse(&lm, image + data, l) == 0) {
                 dict->lmDesc = lm;
@@ -403,6 +417,35 @@ void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t p
         }
         p = data + l;
     }
+}
+
+/* ---- the whole image ---- */
+
+int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size)
+{
+    hwr_cls_t *cls = hwr_classifier(inst);
+    hwr_dict_t *dict = hwr_dictionary(inst);
+    int payloads = 0;
+    hwr_cls_init(cls);
+    if (!image || size <= 0) return 0;
+    int32_t p = 0;
+    while (size - p > 0) {
+        int32_t ds, dl;
+        int kind = hwr_section_read(image, size, p, &ds, &dl);
+        if (kind == HWR_SEC_STOP) break;
+        if (kind == HWR_SEC_MODEL) {
+            hwr_cls_load_models(cls, image, size, ds, dl);
+            hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_RANGE, iHCR_RANGE_DEFAULT));
+            hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_OPTIONS, iHCR_OPTIONS_DEFAULT));
+            hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_LIMIT, iHCR_CANDIDATES_DEFAULT));
+            payloads++;
+        } else if (kind == HWR_SEC_LM) {
+            hwr_lm_load(dict, image, size, ds, dl);
+        }
+        if (ds + dl <= p) break; /* never stands still */
+        p = ds + dl;
+    }
+    return payloads;
 }
 
 /* ---- user word store ---- */

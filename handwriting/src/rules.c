@@ -1,4 +1,6 @@
-/* Plausibility rules: per-character conditions on the ink summary. */
+/* Plausibility rules: per-character conditions on the ink summary.
+ * Owns: nothing; pure functions of the summary and the candidate list they adjust.
+ * May touch: only the candidate list it is given. */
 #include <stddef.h>
 #include "hwr_rules.h"
 

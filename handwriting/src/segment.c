@@ -1,6 +1,8 @@
 /* Segmenter: groups strokes into segments from their boxes and gaps, approves pieces
  * of 1-3 segments, estimates centre and size, and gives the spacing measures; plus
- * the position rules of the text-line mode. All integer arithmetic on int32. */
+ * the position rules of the text-line mode. All integer arithmetic on int32.
+ * Owns: the segmenter region.
+ * May touch: the ink store (read only). */
 #include <string.h>
 #include "hwr_search.h"
 

@@ -1,6 +1,8 @@
 /* The classifier's hidden trigger: a fixed arming sequence followed by two-character
  * commands. Its codes are private-use code points, which no class of an ordinary
- * resource carries, so ordinary writing can never fire it. */
+ * resource carries, so ordinary writing can never fire it.
+ * Owns: the trigger state in the classifier head.
+ * May touch: the final candidate list it is given and the classifier's range. */
 #include "hwr_classifier.h"
 #include "hwr_rules.h"
 
@@ -59,7 +61,7 @@ int32_t hwr_trigger_step(struct hwr_cls *cls, uint32_t *codes, int32_t *dists, i
         matched = 1;
         if (++t->tablePos[k] == 2) {
             t->tablePos[k] = 0;
-            hwr_cls_set_option(cls, (HWR_OPT_RANGE << 24) | (table_range(k) & ~0x0F000000u));
+            hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_RANGE, table_range(k)));
         }
     }
     if (!matched) {

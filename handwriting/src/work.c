@@ -1,4 +1,8 @@
-/* Static work buffer, instance layout and the work pool. */
+/* Static work buffer, instance layout and the work pool.
+ * Owns: the static work buffer, the instance layout, the component record and the
+ * work pool's control block.
+ * May touch: nothing else; every other component lives in a region it lays out. */
+#include <assert.h>
 #include <string.h>
 #include "hwr_work.h"
 
@@ -97,6 +101,7 @@ void *hwr_pool_alloc(hwr_pool_t *pool, int32_t bytes)
     h->size = need;
     pool->top += need;
     pool->in_use += need;
+    assert(((uintptr_t)h & 7u) == 0 && pool->top <= pool->size && pool->in_use <= pool->top);
     if (pool->top > pool->high) pool->high = pool->top;
     if (pool->limit && pool->top >= pool->limit) pool->exhausted = 1;
     return (uint8_t *)h + 8;
@@ -121,6 +126,7 @@ void hwr_pool_free(hwr_pool_t *pool, void *block)
         /* the topmost block folds back into the bump top, so that scratch freed in
          * reverse order leaves no fragments behind */
         if (p - 8 + h->size == pool->base + pool->top) pool->top -= h->size;
+        assert(pool->in_use >= 0 && pool->top >= 0);
     }
 }
 

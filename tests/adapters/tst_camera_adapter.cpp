@@ -2,8 +2,8 @@
 // reverse-status callback.
 #include <QtTest>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Camera.h"
 #include "Systemlib_Navi.h"
 
@@ -25,13 +25,13 @@ private:
     void create()
     {
         m_camera = CSystemLib_Camera::instance();
-        m_spy = new CrossThreadSpy;
+        m_spy = new SignalRecorder;
         m_spy->watch("on", m_camera, &CSystemLib_Camera::cameraReverseStatusOn);
         m_spy->watch("off", m_camera, &CSystemLib_Camera::cameraReverseStatusOff);
     }
 
     CSystemLib_Camera* m_camera = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestCameraAdapter::init()

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_HdKey.h"
 
 using vehiclesim::Service;
@@ -40,7 +40,7 @@ private slots:
 
 private:
     CSystemLib_HdKey* m_hdkey = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestCommonAdapter::init()
@@ -51,7 +51,7 @@ void TestCommonAdapter::init()
         s.canLanguage = 3;
     });
     m_hdkey = CSystemLib_HdKey::instance();
-    m_spy = new CrossThreadSpy;
+    m_spy = new SignalRecorder;
     m_spy->watch("keyPressed", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_keyPressed);
     m_spy->watch("keyRotated", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_keyRotated);
     m_spy->watch("highTemperature", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_lineDiagHighTemperatureChanged);
@@ -197,7 +197,7 @@ void TestCommonAdapter::destroyWhileGpsArrives()
     }
     service.join();
     QVERIFY(VehicleSim::instance().waitIdle());
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("gps", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_GpsPosition);
     QCOMPARE(VehicleSim::instance().gps("0100.000000", "11623.000000"), 1);
     QVERIFY(spy.waitFor("gps"));
@@ -325,7 +325,7 @@ void TestCommonAdapter::languageAndRequests()
 
 void TestCommonAdapter::codingRecords()
 {
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("coding", m_hdkey, &CSystemLib_HdKey::sysLib_HdKey_codingchanged);
     app_com_coding_number_t coding{};
     for (int i = 0; i < 24; ++i)

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Power.h"
 
 using vehiclesim::Service;
@@ -38,14 +38,14 @@ private:
     }
 
     CSystemLib_Power* m_power = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestPowerAdapter::init()
 {
     VehicleSim::instance().reset();
     m_power = CSystemLib_Power::instance();
-    m_spy = new CrossThreadSpy;
+    m_spy = new SignalRecorder;
     m_spy->watch("power", m_power, &CSystemLib_Power::sysLib_power_powerStatusChanged);
     m_spy->watch("standby", m_power, &CSystemLib_Power::sysLib_power_stdbyinStatusChanged);
     m_spy->watch("mhRestart", m_power, &CSystemLib_Power::sysLib_power_mh_restart);

@@ -2,8 +2,8 @@
 // the parameter values the setters send.
 #include <QtTest>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Media.h"
 
 class TestSoundAdapter : public QObject
@@ -23,14 +23,14 @@ private slots:
 
 private:
     CSystemLib_Media* m_media = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestSoundAdapter::init()
 {
     VehicleSim::instance().reset();
     m_media = CSystemLib_Media::instance();
-    m_spy = new CrossThreadSpy;
+    m_spy = new SignalRecorder;
     m_spy->watch("soundChanged", m_media, &CSystemLib_Media::sysLib_media_soundChanged);
     m_media->registerCallBack();
     VehicleSim::instance().clearRequests();

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "AdapterTestSupport.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Source.h"
 
 using vehiclesim::Service;
@@ -58,14 +58,14 @@ private:
     }
 
     CSystemLib_Source* m_source = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestSourceAdapter::init()
 {
     VehicleSim::instance().reset();
     m_source = CSystemLib_Source::instance();
-    m_spy = new CrossThreadSpy;
+    m_spy = new SignalRecorder;
     m_spy->watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     m_spy->watch("phoneChgOK", m_source, &CSystemLib_Source::sysLib_src_sourcePhoneChgOK);
     m_spy->watch("lvds", m_source, &CSystemLib_Source::sysLib_src_LvdsStatus);
@@ -436,7 +436,7 @@ void TestSourceAdapter::callbackAfterDestroyFindsNoInstance()
 
     // A new adapter is found by the old registration.
     m_source = CSystemLib_Source::instance();
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     QCOMPARE(VehicleSim::instance().sourceEvent(0, 2, 0), 1);
     QVERIFY(spy.waitFor("sourceChanged"));
@@ -490,7 +490,7 @@ void TestSourceAdapter::destroyWhileCallbacksArrive()
     settle();
     QVERIFY(rounds >= 20);
     // The last adapter still works once the storm is over.
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("sourceChanged", m_source, &CSystemLib_Source::sysLib_src_sourceChanged);
     QCOMPARE(VehicleSim::instance().sourceEvent(4, 2, 1), 1);
     QVERIFY(spy.waitFor("sourceChanged"));

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
 #include "ListModel.h"
 #include "VehicleSim.h"
 

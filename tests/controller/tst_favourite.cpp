@@ -2,12 +2,13 @@
 #include <QtTest>
 
 #include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
 #include "HmiBackUp.h"
 
 namespace {
 int stored(const char* key)
 {
-    return storedInt("hmi_system.conf", "system", key);
+    return storedValue("hmi_system.conf", "system", key, -1);
 }
 QList<int> storedButtons()
 {
@@ -28,18 +29,18 @@ private slots:
     {
         ctrl = SystemCtrlTestAccess::controller();
         QVERIFY(ctrl);
-        QCOMPARE(SystemCtrlTestAccess::favourites(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
+        QCOMPARE(SystemCtrlTestAccess().favourites(), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
     }
 
     void assignment()
     {
-        SystemCtrlTestAccess::setFavourites({"3", "5", "0", "0", "7", "0", "0", "0"});
+        SystemCtrlTestAccess().favourites() = QStringList{"3", "5", "0", "0", "7", "0", "0", "0"};
         QSignalSpy over(ctrl, SIGNAL(systemFavoChangeOver()));
         ctrl->setbtnnumber(2);
         ctrl->setfavouritenumber(5); // already on button 1
         ctrl->getfavouritevalue();
         QCOMPARE(over.count(), 0);
-        QCOMPARE(SystemCtrlTestAccess::favourites().at(2), QString("0"));
+        QCOMPARE(SystemCtrlTestAccess().favourites().at(2), QString("0"));
         ctrl->setfavouritenumber(9);
         ctrl->getfavouritevalue();
         QCOMPARE(over.count(), 1);
@@ -57,14 +58,14 @@ private slots:
 
     void moves()
     {
-        SystemCtrlTestAccess::setFavourites({"1", "2", "3", "4", "5", "6", "7", "8"});
+        SystemCtrlTestAccess().favourites() = QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
         QSignalSpy over(ctrl, SIGNAL(systemFavoChangeOver()));
         ctrl->systemCtrlFavoIconChange(0, 7);
-        QCOMPARE(SystemCtrlTestAccess::favourites(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "1"}));
+        QCOMPARE(SystemCtrlTestAccess().favourites(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "1"}));
         QCOMPARE(storedButtons(), (QList<int>{2, 3, 4, 5, 6, 7, 8, 1}));
         ctrl->systemCtrlFavoIconChange(8, 1);
         QCOMPARE(over.count(), 2);
-        QCOMPARE(SystemCtrlTestAccess::favourites(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "1"}));
+        QCOMPARE(SystemCtrlTestAccess().favourites(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "1"}));
     }
 
     void mediaTypeIsReReadFromTheFile()

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
 #include "VehicleSim.h"
 
 namespace {
@@ -30,7 +31,7 @@ private slots:
     }
     void init()
     {
-        SystemCtrlTestAccess::setGestureShields(0, 0);
+        SystemCtrlTestAccess().setGestureShields(0, 0);
         ctrl->setGestureState(1);
     }
 
@@ -74,7 +75,7 @@ private slots:
 
     void shieldsDropFilterAndServiceGesturesButNotScreenshots()
     {
-        SystemCtrlTestAccess::setGestureShields(1, 1);
+        SystemCtrlTestAccess().setGestureShields(1, 1);
         ctrl->setGestureState(0);
         QSignalSpy left(ctrl, SIGNAL(singleFingerGestureSignals_Left(double,double)));
         QSignalSpy twoUp(ctrl, SIGNAL(doubleFingerGestureSignals_Up()));
@@ -128,24 +129,24 @@ private slots:
 
     void touchChecksDriveTheScreenOffTimer()
     {
-        QTimer* timer = SystemCtrlTestAccess::screenOffTimer();
+        QTimer* timer = SystemCtrlTestAccess().autoShutScreenTimer();
         std::string error;
-        SystemCtrlTestAccess::setAutoScreenOff(true, false, 60000);
+        SystemCtrlTestAccess().setAutoScreenOff(true, false, 60000);
         timer->stop();
         QVERIFY2(VehicleSim::instance().touchCheck(3, &error), error.c_str());
-        QTRY_COMPARE(SystemCtrlTestAccess::lastTouchCheckType(), 3);
+        QTRY_COMPARE(SystemCtrlTestAccess().lastTouchCheckType(), 3);
         QVERIFY(!timer->isActive()); // switched off by the user
 
-        SystemCtrlTestAccess::setAutoScreenOff(true, true, 60000);
+        SystemCtrlTestAccess().setAutoScreenOff(true, true, 60000);
         QVERIFY(VehicleSim::instance().touchCheck(1, &error));
-        QTRY_COMPARE(SystemCtrlTestAccess::lastTouchCheckType(), 1);
+        QTRY_COMPARE(SystemCtrlTestAccess().lastTouchCheckType(), 1);
         QVERIFY(!timer->isActive());
         QVERIFY(VehicleSim::instance().touchCheck(3, &error));
         QTRY_VERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 60000);
         QVERIFY(VehicleSim::instance().touchCheck(1, &error));
         QTRY_VERIFY(!timer->isActive());
-        SystemCtrlTestAccess::setAutoScreenOff(false, false, 0);
+        SystemCtrlTestAccess().setAutoScreenOff(false, false, 0);
     }
 
     void rotationAndRelease()

@@ -2,8 +2,9 @@
 // shields of held keys, the encoder burst, the gesture shields and the test key injection.
 #include <QtTest>
 
-#include "ControllerAreaAccess.h"
-#include "CrossThreadSpy.h"
+#include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 
 using Access = SystemCtrlTestAccess;
 
@@ -34,7 +35,7 @@ private slots:
 
 private:
     CSystemCtrl* m_ctrl = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestKeys::initTestCase()
@@ -46,17 +47,17 @@ void TestKeys::initTestCase()
 void TestKeys::init()
 {
     setPlatformPower(true);
-    Access::resetMaskStates();
+    Access().resetMaskStates();
     m_ctrl->setHardKeyShieldState(0, 1);
-    Access::warningFlag() = false;
-    Access::displayCount() = 0;
-    Access::hkDisplayShielded() = false;
-    Access::volVal() = 0;
-    Access::volChangeReady() = true;
-    Access::volChangeTimer()->stop();
-    Access::singleGestureCount() = 0;
-    Access::doubleGestureCount() = 0;
-    m_spy = new CrossThreadSpy;
+    Access().warningFlag() = false;
+    Access().displayCount() = 0;
+    Access().hkDisplayShielded() = false;
+    Access().volVal() = 0;
+    Access().volChangeReady() = true;
+    Access().volChangeTimer()->stop();
+    Access().singleGestureCount() = 0;
+    Access().doubleGestureCount() = 0;
+    m_spy = new SignalRecorder;
     m_spy->watch("hkMflMutePressed", m_ctrl, &CSystemCtrl::hkMflMutePressed);
     m_spy->watch("hkMflVolUpPressed", m_ctrl, &CSystemCtrl::hkMflVolUpPressed);
     m_spy->watch("hkMflVolDownPressed", m_ctrl, &CSystemCtrl::hkMflVolDownPressed);
@@ -145,7 +146,7 @@ void TestKeys::keyDispatch()
     QFETCH(QStringList, emitted);
     setPlatformPower(powered);
     m_ctrl->setHardKeyShieldState(shields, 1);
-    Access::warningFlag() = warning;
+    Access().warningFlag() = warning;
     m_spy->settle();
     m_spy->clear();
 
@@ -232,51 +233,51 @@ void TestKeys::shieldWordStyles()
 void TestKeys::heldSteeringWheelKeyTakesOneShield()
 {
     m_ctrl->auto_Displayoff_Unshield();
-    QVERIFY(Access::autoScreenOffEnabled());
+    QVERIFY(Access().autoScreenOffEnabled());
     VehicleSim& sim = VehicleSim::instance();
     sim.key(1, 4, 2);
     sim.key(1, 4, 2);
     sim.key(1, 4, 2);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 3));
-    QCOMPARE(Access::displayCount(), 1);
-    QVERIFY(!Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 1);
+    QVERIFY(!Access().autoScreenOffEnabled());
     sim.key(1, 4, 0);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 4));
-    QCOMPARE(Access::displayCount(), 0);
-    QVERIFY(Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 0);
+    QVERIFY(Access().autoScreenOffEnabled());
     // A second release has no shield left to give back.
-    Access::displayCount() = 1;
+    Access().displayCount() = 1;
     sim.key(1, 4, 0);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 5));
-    QCOMPARE(Access::displayCount(), 1);
+    QCOMPARE(Access().displayCount(), 1);
 }
 
 void TestKeys::pressedKeyLeavesNoShield()
 {
     VehicleSim::instance().key(1, 3, 1);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed"));
-    QCOMPARE(Access::displayCount(), 0);
-    QVERIFY(Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 0);
+    QVERIFY(Access().autoScreenOffEnabled());
     // A panel key does not touch the screen-off shields.
-    Access::displayCount() = 2;
+    Access().displayCount() = 2;
     VehicleSim::instance().key(0, 0, 2);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 2));
-    QCOMPARE(Access::displayCount(), 2);
+    QCOMPARE(Access().displayCount(), 2);
 }
 
 void TestKeys::screenOffShieldCount()
 {
     m_ctrl->auto_Displayoff_Shield();
     m_ctrl->auto_Displayoff_Shield();
-    QCOMPARE(Access::displayCount(), 2);
-    QVERIFY(!Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 2);
+    QVERIFY(!Access().autoScreenOffEnabled());
     m_ctrl->auto_Displayoff_Unshield();
-    QVERIFY(!Access::autoScreenOffEnabled());
+    QVERIFY(!Access().autoScreenOffEnabled());
     m_ctrl->auto_Displayoff_Unshield();
-    QVERIFY(Access::autoScreenOffEnabled());
+    QVERIFY(Access().autoScreenOffEnabled());
     m_ctrl->auto_Displayoff_Unshield();
-    QCOMPARE(Access::displayCount(), 0);
-    QVERIFY(Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 0);
+    QVERIFY(Access().autoScreenOffEnabled());
 }
 
 void TestKeys::encoderBurst()
@@ -287,17 +288,17 @@ void TestKeys::encoderBurst()
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 2));
     QCOMPARE(m_spy->records(), (QStringList{"hkNoseEncoderRotated(1,0)", "diagHardKeyPressed(1,255,0,0)",
                                             "diagHardKeyPressed(1,255,0,0)"}));
-    QCOMPARE(Access::volVal(), 2);
-    QVERIFY(!Access::volChangeReady());
-    QVERIFY(Access::volChangeTimer()->isActive());
-    QCOMPARE(Access::volChangeTimer()->interval(), 200);
+    QCOMPARE(Access().volVal(), 2);
+    QVERIFY(!Access().volChangeReady());
+    QVERIFY(Access().volChangeTimer()->isActive());
+    QCOMPARE(Access().volChangeTimer()->interval(), 200);
 
     // A shielded direction and an unknown one change nothing but still reach the diagnosis.
     m_ctrl->setHardKeyShieldState(0x0400, 1);
     sim.rotate(1, 3);
     sim.rotate(2, 3);
     QVERIFY(m_spy->waitFor("diagHardKeyPressed", 4));
-    QCOMPARE(Access::volVal(), 2);
+    QCOMPARE(Access().volVal(), 2);
     QCOMPARE(m_spy->count("hkNoseEncoderRotated"), 1);
     QCOMPARE(m_spy->records().mid(3), (QStringList{"diagHardKeyPressed(1,255,1,0)", "diagHardKeyPressed(1,255,2,0)"}));
 }
@@ -321,8 +322,8 @@ void TestKeys::gestureShields()
     QFETCH(int, gestureState);
     for (const QPoint& call : calls)
         m_ctrl->setGestureShieldState(call.x(), call.y());
-    QCOMPARE(Access::singleGestureCount(), single);
-    QCOMPARE(Access::doubleGestureCount(), single);
+    QCOMPARE(Access().singleGestureCount(), single);
+    QCOMPARE(Access().doubleGestureCount(), single);
     QCOMPARE(m_ctrl->getGestureState(), gestureState);
     m_spy->settle();
     QCOMPARE(m_spy->count("gestureStateChangedSignal"), calls.size());
@@ -361,7 +362,7 @@ void TestKeys::keyTestInjection()
         const bool on = emitted.last() == "powerNotice(1)";
         QCOMPARE(VehicleSim::instance().state().powerAck.value, on);
     }
-    Access::powerCheckFlag() = 14;
+    Access().powerCheckFlag() = 14;
 }
 
 QTEST_MAIN(TestKeys)

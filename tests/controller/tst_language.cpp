@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
 #include "HmiBackUp.h"
 #include "VehicleSim.h"
 
@@ -45,7 +46,7 @@ private slots:
     }
     void init()
     {
-        SystemCtrlTestAccess::setCoding(1, 0);
+        SystemCtrlTestAccess().setCoding(1, 0);
         VehicleSim::instance().clearRequests();
     }
 
@@ -68,8 +69,8 @@ private slots:
         settle();
         QCOMPARE(ctrl->getLanguage(), stored);
         QCOMPARE(ctrl->sysGetWeeksText(1), monday);
-        QCOMPARE(storedInt("hmi_system.conf", "system", "m_language"), stored);
-        QCOMPARE(storedInt("hmi_mini_get_data.conf", "hmi_mini_get_data.conf", "m_language"), stored);
+        QCOMPARE(storedValue("hmi_system.conf", "system", "m_language", -1), stored);
+        QCOMPARE(storedValue("hmi_mini_get_data.conf", "hmi_mini_get_data.conf", "m_language", -1), stored);
         QVERIFY(VehicleSim::instance().waitIdle());
         QCOMPARE(languageRequests().size(), 1);
         QVERIFY(languageRequests().first().endsWith(QString::number(stored)));
@@ -77,8 +78,8 @@ private slots:
 
     void vietnameseBecomesRussianWithCoding40()
     {
-        SystemCtrlTestAccess::setLanguageMember(2);
-        SystemCtrlTestAccess::setCoding(1, 1);
+        SystemCtrlTestAccess().language() = 2;
+        SystemCtrlTestAccess().setCoding(1, 1);
         ctrl->changLanguage(2, false); // 2 equals the member: skipped
         settle();
         QCOMPARE(ctrl->getLanguage(), 2);
@@ -101,7 +102,7 @@ private slots:
         ctrl->changLanguage(7, true);
         settle();
         QCOMPARE(ctrl->getLanguage(), 1);
-        QCOMPARE(storedInt("hmi_system.conf", "system", "m_language"), 1);
+        QCOMPARE(storedValue("hmi_system.conf", "system", "m_language", -1), 1);
         QVERIFY(VehicleSim::instance().waitIdle());
         QCOMPARE(languageRequests().size(), 1);
     }
@@ -124,9 +125,10 @@ private slots:
         ctrl->changLanguage(2, true);
         ctrl->changLanguage(3, true);
         QVERIFY(done.wait(2000));
-        QTest::qWait(400);
+        // The timer that sends the signal has stopped: no second one can follow.
+        QVERIFY(!SystemCtrlTestAccess().languageTimer()->isActive());
+        QCoreApplication::processEvents();
         QCOMPARE(done.count(), 1);
-        QVERIFY(!SystemCtrlTestAccess::languageTimer()->isActive());
     }
 
     void themeResource()

@@ -3,9 +3,10 @@
 // screen-off and the warning-screen timer.
 #include <QtTest>
 
-#include "ControllerAreaAccess.h"
-#include "CrossThreadSpy.h"
-#include "AdapterTestSupport.h"
+#include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 
 using Access = SystemCtrlTestAccess;
 
@@ -35,7 +36,7 @@ private slots:
 
 private:
     CSystemCtrl* m_ctrl = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestPower::initTestCase()
@@ -47,12 +48,12 @@ void TestPower::initTestCase()
 void TestPower::init()
 {
     setPlatformPower(true);
-    Access::powerCheckFlag() = 14;
-    Access::warningFlag() = true;
-    Access::powerOnRequesters() = 0;
-    Access::hmiPowerOn() = false;
-    Access::displayCount() = 0;
-    m_spy = new CrossThreadSpy;
+    Access().powerCheckFlag() = 14;
+    Access().warningFlag() = true;
+    Access().powerOnRequesters() = 0;
+    Access().hmiPowerOn() = false;
+    Access().displayCount() = 0;
+    m_spy = new SignalRecorder;
     m_spy->watch("powerNoticeBeforToAppSource", m_ctrl, &CSystemCtrl::powerNoticeBeforToAppSource);
     m_spy->watch("powerNotice", m_ctrl, &CSystemCtrl::powerNotice);
     m_spy->watch("autoShutOffScreen", m_ctrl, &CSystemCtrl::autoShutOffScreen);
@@ -72,21 +73,20 @@ void TestPower::cleanup()
 {
     delete m_spy;
     m_spy = nullptr;
-    Access::autoShutScreenTimer()->stop();
-    Access::warningScreenTimer()->stop();
+    Access().autoShutScreenTimer()->stop();
+    Access().warningScreenTimer()->stop();
 }
 
 // Runs first, on the settings of a first start.
 void TestPower::screenOffNeverFiresWithoutStoredTime()
 {
     QCOMPARE(m_ctrl->getAutoScreenOffTime(), 0);
-    QVERIFY(!Access::autoScreenOffSwitch());
-    QCOMPARE(Access::autoShutScreenTime(), 0);
+    QVERIFY(!Access().autoScreenOffSwitch());
+    QCOMPARE(Access().autoShutScreenTime(), 0);
     m_ctrl->auto_Displayoff_Unshield();
     m_ctrl->onGestureTypsSignal(3);
-    QVERIFY(Access::autoScreenOffEnabled());
-    QVERIFY(!Access::autoShutScreenTimer()->isActive());
-    QTest::qWait(100);
+    QVERIFY(Access().autoScreenOffEnabled());
+    QVERIFY(!Access().autoShutScreenTimer()->isActive());
     m_spy->settle();
     QCOMPARE(m_spy->count("autoShutOffScreen"), 0);
 }
@@ -106,7 +106,7 @@ void TestPower::powerEventOrder()
     QFETCH(int, event);
     QFETCH(QString, sourceRequest);
     // The warning is acknowledged, so power on also restores the last source.
-    Access::warningFlag() = false;
+    Access().warningFlag() = false;
     VehicleSim::instance().update([](vehiclesim::State& s) {
         s.lastSource = 4;
         s.lastIntSource = 0;
@@ -148,19 +148,19 @@ void TestPower::powerOnRequesters()
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
     m_ctrl->setPowerState(1, 2);
     m_ctrl->setPowerState(1, 5);
-    QCOMPARE(Access::powerOnRequesters(), (1 << 2) | (1 << 5));
-    QVERIFY(Access::hmiPowerOn());
+    QCOMPARE(Access().powerOnRequesters(), (1 << 2) | (1 << 5));
+    QVERIFY(Access().hmiPowerOn());
     QCOMPARE(VehicleSim::instance().state().powerOnOff, 1);
 
     setPlatformPower(true);
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
     m_ctrl->setPowerState(0, 2);
-    QCOMPARE(Access::powerOnRequesters(), 1 << 5);
+    QCOMPARE(Access().powerOnRequesters(), 1 << 5);
     QCOMPARE(VehicleSim::instance().state().powerOnOff, -1);
     m_ctrl->setPowerState(0, 5);
-    QCOMPARE(Access::powerOnRequesters(), 0);
+    QCOMPARE(Access().powerOnRequesters(), 0);
     QCOMPARE(VehicleSim::instance().state().powerOnOff, 0);
-    QVERIFY(!Access::hmiPowerOn());
+    QVERIFY(!Access().hmiPowerOn());
 
     // Power off is only asked for when the HMI itself had asked for power on.
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
@@ -185,39 +185,39 @@ void TestPower::powerRequestsBlocked()
     QFETCH(bool, blocked);
     setPlatformPower(false);
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
-    Access::powerCheckFlag() = powerCheckFlag;
+    Access().powerCheckFlag() = powerCheckFlag;
     m_ctrl->setPowerState(1, 4);
-    QCOMPARE(Access::powerOnRequesters(), blocked ? 0 : 1 << 4);
+    QCOMPARE(Access().powerOnRequesters(), blocked ? 0 : 1 << 4);
     QCOMPARE(VehicleSim::instance().state().powerOnOff, blocked ? -1 : 1);
 
     VehicleSim::instance().update([](vehiclesim::State& s) { s.powerOnOff = -1; });
     m_ctrl->setPowerStateForVR(1);
     QCOMPARE(VehicleSim::instance().state().powerOnOff, blocked ? -1 : 1);
-    QCOMPARE(Access::powerOnRequesters(), blocked ? 0 : 1 << 4);
+    QCOMPARE(Access().powerOnRequesters(), blocked ? 0 : 1 << 4);
 }
 
 void TestPower::ignitionOffAndSleepOut()
 {
     m_ctrl->auto_Displayoff_Unshield();
-    Access::hmiPowerOn() = true;
+    Access().hmiPowerOn() = true;
     QCOMPARE(VehicleSim::instance().ignitionOff(), 1);
     QVERIFY(m_spy->waitFor("powerIGNOff"));
     QCOMPARE(m_ctrl->getpowercheckFlag(), 13);
-    QCOMPARE(Access::displayCount(), 1);
-    QVERIFY(!Access::autoScreenOffEnabled());
+    QCOMPARE(Access().displayCount(), 1);
+    QVERIFY(!Access().autoScreenOffEnabled());
 
     QCOMPARE(VehicleSim::instance().sleepOut(), 1);
     QVERIFY(m_spy->waitFor("pSleepout"));
     QCOMPARE(m_ctrl->getpowercheckFlag(), 14);
-    QVERIFY(!Access::hmiPowerOn());
-    QCOMPARE(Access::displayCount(), 0);
-    QVERIFY(Access::autoScreenOffEnabled());
+    QVERIFY(!Access().hmiPowerOn());
+    QCOMPARE(Access().displayCount(), 0);
+    QVERIFY(Access().autoScreenOffEnabled());
 
     m_ctrl->noticeIgnitionStatus(1);
-    QVERIFY(!Access::ignOffPending());
+    QVERIFY(!Access().ignOffPending());
     m_ctrl->noticeIgnitionStatus(0);
-    QVERIFY(Access::ignOffPending());
-    Access::ignOffPending() = false;
+    QVERIFY(Access().ignOffPending());
+    Access().ignOffPending() = false;
 }
 
 void TestPower::screenOffAfterStoredTime()
@@ -226,30 +226,30 @@ void TestPower::screenOffAfterStoredTime()
     m_ctrl->onGestureTypsSignal(3);
     m_ctrl->setAutoScreenOffTime(true, 1);
     QCOMPARE(m_ctrl->getAutoScreenOffTime(), 1000);
-    QCOMPARE(Access::storedSystemKey("m_aboxAutoOffTime"), 1000);
-    QVERIFY(Access::autoShutScreenTimer()->isActive());
+    QCOMPARE(Access().storedSystemKey("m_aboxAutoOffTime"), 1000);
+    QVERIFY(Access().autoShutScreenTimer()->isActive());
 
     // A touch stops the count-down; letting go starts it again.
     m_ctrl->onGestureTypsSignal(1);
-    QVERIFY(!Access::autoShutScreenTimer()->isActive());
+    QVERIFY(!Access().autoShutScreenTimer()->isActive());
     m_ctrl->onGestureTypsSignal(3);
-    QVERIFY(Access::autoShutScreenTimer()->isActive());
+    QVERIFY(Access().autoShutScreenTimer()->isActive());
     // Any screen-off shield stops it too.
     m_ctrl->auto_Displayoff_Shield();
-    QVERIFY(!Access::autoShutScreenTimer()->isActive());
+    QVERIFY(!Access().autoShutScreenTimer()->isActive());
     m_ctrl->auto_Displayoff_Unshield();
-    QVERIFY(Access::autoShutScreenTimer()->isActive());
+    QVERIFY(Access().autoShutScreenTimer()->isActive());
 
     QVERIFY(m_spy->waitFor("autoShutOffScreen", 1, 4000));
     QVERIFY(!m_ctrl->getScreenDisplayStatus());
     QCOMPARE(VehicleSim::instance().state().lcd[2], 1);
-    QVERIFY(!Access::autoShutScreenTimer()->isActive());
+    QVERIFY(!Access().autoShutScreenTimer()->isActive());
 
     // Switched off: stored as 0, never started.
     m_ctrl->setAutoScreenOffTime(false, 0);
-    QCOMPARE(Access::storedSystemKey("m_aboxAutoOffTime"), 0);
+    QCOMPARE(Access().storedSystemKey("m_aboxAutoOffTime"), 0);
     m_ctrl->onGestureTypsSignal(3);
-    QVERIFY(!Access::autoShutScreenTimer()->isActive());
+    QVERIFY(!Access().autoShutScreenTimer()->isActive());
     m_ctrl->setScreenStatus(0);
     QVERIFY(m_ctrl->getScreenDisplayStatus());
 }
@@ -284,19 +284,21 @@ void TestPower::screenStatusWithAbox()
 void TestPower::warningScreenUntilStopped()
 {
     m_ctrl->setWarningScreenTimerStart();
-    QCOMPARE(Access::warningScreenTimer()->interval(), 3000);
+    QCOMPARE(Access().warningScreenTimer()->interval(), 3000);
     m_ctrl->setWarningScreenTimerStop();
 
-    Access::warningScreenInterval() = 30;
+    Access().warningScreenInterval() = 30;
     m_ctrl->setWarningScreenTimerStart();
     QVERIFY(m_spy->waitFor("colseWarningScreen", 3));
-    QVERIFY(Access::warningScreenTimer()->isActive());
+    QVERIFY(Access().warningScreenTimer()->isActive());
     m_ctrl->setWarningScreenTimerStop();
     m_spy->settle();
     const int fired = m_spy->count("colseWarningScreen");
-    QTest::qWait(100);
+    // Stopped: nothing can fire any more.
+    QVERIFY(!Access().warningScreenTimer()->isActive());
+    m_spy->settle();
     QCOMPARE(m_spy->count("colseWarningScreen"), fired);
-    Access::warningScreenInterval() = 3000;
+    Access().warningScreenInterval() = 3000;
 }
 
 void TestPower::warningFlagRestoresLastSource()
@@ -313,9 +315,9 @@ void TestPower::warningFlagRestoresLastSource()
 void TestPower::powerTimerReplaysThePowerEvent()
 {
     const int openingEnds = VehicleSim::instance().state().openingEndRequests;
-    Access::lineDiagAnswered() = true;
+    Access().lineDiagAnswered() = true;
     m_ctrl->slot_powerTimerOut();
-    QVERIFY(!Access::lineDiagAnswered());
+    QVERIFY(!Access().lineDiagAnswered());
     m_spy->settle();
     QCOMPARE(m_spy->records(), (QStringList{"powerNoticeBeforToAppSource(1)", "powerNotice(1)"}));
     // The replay is acknowledged like a platform event, and the opening animation is ended.

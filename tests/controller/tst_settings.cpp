@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "ControllerTestSupport.h"
+#include "ControllerAccess.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 
 namespace {
 const char* const kSystem = "hmi_system.conf";

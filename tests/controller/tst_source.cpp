@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "ControllerTestSupport.h"
+#include "ControllerAccess.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 
 namespace {
 const char* const kSystem = "hmi_system.conf";
@@ -77,11 +79,7 @@ void TestSource::init()
 
 void TestSource::settle()
 {
-    VehicleSim::instance().waitIdle();
-    QTest::qWait(20);
-    QCoreApplication::processEvents();
-    VehicleSim::instance().waitIdle();
-    QCoreApplication::processEvents();
+    QVERIFY(settleVehicle());
 }
 
 void TestSource::changeOkNotification_data()

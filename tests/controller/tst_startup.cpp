@@ -4,7 +4,9 @@
 #include <QtTest>
 #include <sched.h>
 
-#include "ControllerTestSupport.h"
+#include "ControllerAccess.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 
 using vehiclesim::ProcState;
 
@@ -131,7 +133,7 @@ void TestStartup::stoppedServicesStartedThenRegistered()
     QVERIFY(recorder.waitFor("commonAppSuccessSignals"));
     QVERIFY(recorder.waitFor("startSoundAppReady"));
     QVERIFY(recorder.waitFor("startSourceAppFinish"));
-    recorder.settle(50);
+    QVERIFY(settleVehicle());
     QCOMPARE(recorder.count("startSoundAppReady"), 1);
     QCOMPARE(recorder.count("startSourceAppFinish"), 1);
     QCOMPARE(recorder.count("commonAppSuccessSignals"), 1);
@@ -212,7 +214,7 @@ void TestStartup::callbackAndQmlBitsComplete()
 
     QTRY_COMPARE(m_controller->getAppSoundProcesState(), 0x1FF);
     QVERIFY(recorder.waitFor("allAppProcessSuccessSignals"));
-    recorder.settle(100);
+    QVERIFY(settleVehicle());
     QCOMPARE(recorder.count("allAppProcessSuccessSignals"), 1);
     QCOMPARE(m_controller->property("appProcessAllComplete").toBool(), true);
 }

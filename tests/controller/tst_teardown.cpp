@@ -2,7 +2,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "ControllerTestSupport.h"
+#include "ControllerAccess.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 
 class TestTeardown : public QObject
 {

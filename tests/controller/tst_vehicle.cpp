@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "AdapterTestSupport.h"
-#include "ControllerAreaAccess.h"
-#include "CrossThreadSpy.h"
+#include "VehicleTestSupport.h"
+#include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
+#include "SignalRecorder.h"
 #include "SystemLib_Camera.h"
 #include "Systemlib_Navi.h"
 
@@ -39,7 +40,7 @@ private slots:
 
 private:
     CSystemCtrl* m_ctrl = nullptr;
-    CrossThreadSpy* m_spy = nullptr;
+    SignalRecorder* m_spy = nullptr;
 };
 
 void TestVehicle::initTestCase()
@@ -51,11 +52,11 @@ void TestVehicle::initTestCase()
 void TestVehicle::init()
 {
     setPlatformPower(true);
-    Access::powerCheckFlag() = 14;
-    Access::powerCheckShielded() = false;
-    Access::displayCount() = 0;
-    Access::autoScreenOffEnabled() = false;
-    m_spy = new CrossThreadSpy;
+    Access().powerCheckFlag() = 14;
+    Access().powerCheckShielded() = false;
+    Access().displayCount() = 0;
+    Access().autoScreenOffEnabled() = false;
+    m_spy = new SignalRecorder;
     m_spy->watch("codingChange", m_ctrl, &CSystemCtrl::codingChange);
     m_spy->watch("powercheckNORMAL", m_ctrl, &CSystemCtrl::powercheckNORMAL);
     m_spy->watch("powercheckHIGH", m_ctrl, &CSystemCtrl::powercheckHIGH);
@@ -107,7 +108,7 @@ void TestVehicle::codingDecoding()
     for (int entry = 0; entry < entries.size(); ++entry)
         QCOMPARE(int(m_ctrl->checkAppCommCodingData(39 + entry)), entries.at(entry));
     for (int entry = 18; entry < 40; ++entry)
-        QCOMPARE(Access::codingEntry(entry), 0);
+        QCOMPARE(Access().codingEntry(entry), 0);
 }
 
 void TestVehicle::codingFunctionRange()
@@ -151,10 +152,10 @@ void TestVehicle::voltageTransitions()
         const char* notice = results.at(i) == 1 ? "powercheckHIGH" : results.at(i) == 2 ? "powercheckLOW" : "powercheckNORMAL";
         QVERIFY(m_spy->waitFor(notice, m_spy->count(notice) + 1));
         QCOMPARE(m_ctrl->getpowercheckFlag(), flags.at(i));
-        QCOMPARE(Access::displayCount(), shields.at(i));
+        QCOMPARE(Access().displayCount(), shields.at(i));
     }
     QCOMPARE(simRequests("app_source_req_power_off").size(), powerOffRequests);
-    QCOMPARE(Access::autoScreenOffEnabled(), screenOffEnabled);
+    QCOMPARE(Access().autoScreenOffEnabled(), screenOffEnabled);
 }
 
 void TestVehicle::outsideTemperatureRounding_data()
@@ -213,7 +214,7 @@ void TestVehicle::highTemperature()
     QFETCH(int, value);
     QFETCH(int, status);
     QFETCH(int, notices);
-    Access::highTempStatus() = 7;
+    Access().highTempStatus() = 7;
     m_ctrl->slot_sysLib_HdKey_lineDiagHighTemperatureChanged(value);
     QCOMPARE(m_ctrl->getHighTempStatus(), status);
     m_spy->settle();
@@ -228,11 +229,11 @@ void TestVehicle::lineDiagnosisAnswerReplaysPower()
     QCOMPARE(state.lineDiagId, 128);
     QCOMPARE(state.lineDiag.type, 1);
     // The power slot ran again and consumed the answer, then ends the opening animation.
-    QVERIFY(!Access::lineDiagAnswered());
+    QVERIFY(!Access().lineDiagAnswered());
     m_spy->settle();
     QCOMPARE(m_spy->argsOf("powerNotice"), (QList<QVariantList>{{1}}));
     QTRY_COMPARE(VehicleSim::instance().state().openingEndRequests, openingEnds + 1);
-    QVERIFY(!Access::openingEndTimer()->isActive());
+    QVERIFY(!Access().openingEndTimer()->isActive());
 
     m_ctrl->warningOffForLineDiag();
     m_spy->settle();
@@ -283,7 +284,7 @@ void TestVehicle::sunroofForVoiceControl()
 void TestVehicle::reverseCameraAndNavigationRelays()
 {
     VehicleSim& sim = VehicleSim::instance();
-    CrossThreadSpy spy;
+    SignalRecorder spy;
     spy.watch("on", m_ctrl, &CSystemCtrl::reverseStatusOn);
     spy.watch("off", m_ctrl, &CSystemCtrl::reverseStatusOff);
     spy.watch("changed", m_ctrl, &CSystemCtrl::reverseStatusChanged);

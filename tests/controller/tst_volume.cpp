@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "ControllerTestSupport.h"
+#include "ControllerAccess.h"
+#include "SignalRecorder.h"
+#include "VehicleTestSupport.h"
 #include "MessageTransfer.h"
 #include "app_sound.h"
 
@@ -89,10 +91,7 @@ void TestVolume::cleanup()
 
 void TestVolume::settle()
 {
-    VehicleSim::instance().waitIdle();
-    QCoreApplication::processEvents();
-    QTest::qWait(10);
-    QCoreApplication::processEvents();
+    QVERIFY(settleVehicle());
 }
 
 void TestVolume::setCurrent(int source, Mix mix)

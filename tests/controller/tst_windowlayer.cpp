@@ -4,6 +4,7 @@
 
 #include "CarplayCtrl.h"
 #include "ControllerAccess.h"
+#include "VehicleTestSupport.h"
 #include "VehicleSim.h"
 
 namespace {

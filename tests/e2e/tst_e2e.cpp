@@ -175,6 +175,8 @@ void TestE2e::initTestCase()
     new DemoTranslator(m_ctrl, QStringLiteral(HMI_DEMO_TRANSLATION_DIR), this);
     m_sim = new SimulatorLink(this);
     m_engine->rootContext()->setContextProperty(QStringLiteral("vehicleSim"), m_sim);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("hmiHostIcons"),
+                                                QUrl::fromLocalFile(QStringLiteral(HMI_DEMO_ICON_DIR "/")).toString());
     m_engine->load(QUrl(QStringLiteral("qrc:/host/qml/Main.qml")));
     QVERIFY(!m_engine->rootObjects().isEmpty());
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());

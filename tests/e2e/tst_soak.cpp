@@ -136,13 +136,14 @@ void TestSoak::drive(int count, int pace, const std::function<void(int)>& event)
     std::thread driver([&] {
         for (int i = 0; i < count; ++i) {
             event(i);
-            done = i + 1;
             if (pace > 0 && i % pace == pace - 1) {
                 // Queued behind what the event's callbacks posted to the GUI thread.
                 std::promise<void> caughtUp;
                 QMetaObject::invokeMethod(this, [&caughtUp] { caughtUp.set_value(); }, Qt::QueuedConnection);
                 caughtUp.get_future().wait();
             }
+            // counted only after the wait: the GUI thread stops running its loop once all are done
+            done = i + 1;
         }
     });
     m_stall.start();

@@ -29,15 +29,15 @@ static inline int fx_build(const tm_class_t *cls, int n, const fx_lm_t *lm)
     hwrw_buf_t b;
     hwrw_init(&b);
     if (n > 0) {
-        size_t at = hwrw_begin(&b, "hwr");
-        size_t s = hwrw_begin(&b, "gmm");
+        size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
+        size_t s = hwrw_begin(&b, HWR_SUB_GMM);
         tm_gmm_record(&b, cls, n, 0, 64);
         hwrw_end(&b, s);
         hwrw_end(&b, at);
     }
     if (lm) {
-        size_t at = hwrw_begin(&b, "lms");
-        size_t s = hwrw_begin(&b, "chn");
+        size_t at = hwrw_begin(&b, HWR_SECTION_LM);
+        size_t s = hwrw_begin(&b, HWR_SUB_NGRAM);
         tm_chn(&b, lm->codes, lm->scores, lm->n, lm->pairs, lm->pairScores, lm->npairs);
         hwrw_end(&b, s);
         hwrw_end(&b, at);

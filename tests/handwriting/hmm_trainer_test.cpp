@@ -70,8 +70,8 @@ void test_engine_agrees()
     }
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, kClasses, 0, 23);
     hwrw_end(&buf, s);
     t.write(&buf, codes, masks, 23);

@@ -29,12 +29,12 @@ static void load_models_streams(const tm_class_t *g, int ng, const tm_class_t *h
 {
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, ng, 1, a);
     hwrw_end(&buf, s);
     if (h) {
-        s = hwrw_begin(&buf, "hmm");
+        s = hwrw_begin(&buf, HWR_SUB_HMM);
         tm_hmm_record_streams(&buf, h, nh, hoff, b, streams);
         hwrw_end(&buf, s);
     }
@@ -190,8 +190,8 @@ static void test_hmm_limit(void)
     m.scrStdDev = 1;
     hwrw_buf_t buf;
     hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, "hwr");
-    size_t s = hwrw_begin(&buf, "gmm");
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
     tm_gmm_record(&buf, g, 2, 0, 1);
     hwrw_end(&buf, s);
     hwrw_model_subsection(&buf, "hmm", &m);
@@ -395,7 +395,7 @@ static void test_twins(void)
         int32_t rareDist, commonDist;
         int commonFirst;
     } rows[] = {
-        { '-', 0x4E00u, 100, 1500, 1 },                      /* a bar: 一 before - */
+        { '-', 0x4E00u, 100, 100 + HWR_TWIN_MARGIN / 2, 1 }, /* a bar: 一 before - */
         { '+', 0x5341u, 100, 100 + HWR_TWIN_MARGIN, 1 },     /* at the margin */
         { '+', 0x5341u, 100, 101 + HWR_TWIN_MARGIN, 0 },     /* the ink says + */
         { 0x56D7u, 0x53E3u, 900, 400, 1 },                   /* 口 already first */

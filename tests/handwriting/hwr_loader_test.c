@@ -23,7 +23,7 @@ static tm_class_t classes[4];
 
 static void gmm_sub(hwrw_buf_t *b)
 {
-    size_t at = hwrw_begin(b, "gmm");
+    size_t at = hwrw_begin(b, HWR_SUB_GMM);
     tm_gmm_record(b, classes, 4, 1, 10);
     hwrw_end(b, at);
 }
@@ -35,7 +35,7 @@ static void chn_section(hwrw_buf_t *b, const char *outer)
     static const uint16_t pairs[][2] = { { 'a', 'b' }, { 'a', 'c' } };
     static const int8_t ps[] = { -1, -3 };
     size_t o = outer ? hwrw_begin(b, outer) : 0;
-    size_t at = hwrw_begin(b, "chn");
+    size_t at = hwrw_begin(b, HWR_SUB_NGRAM);
     tm_chn(b, codes, sc, 4, pairs, ps, 2);
     hwrw_end(b, at);
     if (outer) hwrw_end(b, o);
@@ -46,10 +46,10 @@ static void chn_section(hwrw_buf_t *b, const char *outer)
 static void image_of(hwrw_buf_t *b, int hmm)
 {
     hwrw_init(b);
-    size_t at = hwrw_begin(b, "hwr");
+    size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
     gmm_sub(b);
     if (hmm) {
-        size_t h = hwrw_begin(b, "hmm");
+        size_t h = hwrw_begin(b, HWR_SUB_HMM);
         tm_hmm_record(b, classes, 4, NULL, 10);
         hwrw_end(b, h);
     }
@@ -78,7 +78,7 @@ static void test_sections(void)
     size_t c = hwrw_begin(&b, "csv");
     hwrw_bytes(&b, "gmm\nxxxx", 8);
     hwrw_end(&b, c);
-    size_t h = hwrw_begin(&b, "hwr");
+    size_t h = hwrw_begin(&b, HWR_SECTION_MODELS);
     gmm_sub(&b);
     hwrw_end(&b, h);
     CHECK_EQ(load(&b), 1);
@@ -108,9 +108,9 @@ static void test_sections(void)
 
     /* unknown layout version: consumes nothing, the slot stays empty, the others load */
     hwrw_init(&b);
-    h = hwrw_begin(&b, "hwr");
+    h = hwrw_begin(&b, HWR_SECTION_MODELS);
     gmm_sub(&b);
-    size_t q = hwrw_begin(&b, "hmm");
+    size_t q = hwrw_begin(&b, HWR_SUB_HMM);
     hwrw_i32(&b, 7);
     hwrw_end(&b, q);
     hwrw_end(&b, h);

@@ -23,23 +23,23 @@ static int build_trigram_image(void)
         l1[i].backoff = -3;
     }
     int ia = 5, ib = 6, ix = 8;
-    l1[ia].link = HWRW_LINK(0, 1);
-    l1[ib].link = HWRW_LINK(1, 6);
-    l1[7].link = HWRW_LINK(7, 0);
+    l1[ia].link = HWR_LM_LINK(0, 1);
+    l1[ib].link = HWR_LM_LINK(1, 6);
+    l1[7].link = HWR_LM_LINK(7, 0);
     static const uint16_t bkids[6] = { ',', '0', 'a', STOP, KY, KZ };
     static const int8_t bscore[6] = { 0, -8, 0, -9, -5, -3 };
-    l2[0] = (hwrw_node_t){ KB, -1, -2, HWRW_LINK(0, 1) };
+    l2[0] = (hwrw_node_t){ KB, -1, -2, HWR_LM_LINK(0, 1) };
     for (int i = 0; i < 6; i++) {
         int last = i == 0 ? 1 : i == 1 ? 2 : i == 2 ? 3 : i == 3 ? 4 : i == 4 ? 9 : 10;
-        l2[1 + i] = (hwrw_node_t){ bkids[i], bscore[i], -2, HWRW_STATE(1, last) };
+        l2[1 + i] = (hwrw_node_t){ bkids[i], bscore[i], -2, HWR_LM_STATE(1, last) };
     }
-    l3[0] = (hwrw_node_t){ KX, -1, 0, HWRW_STATE(1, ix) };
+    l3[0] = (hwrw_node_t){ KX, -1, 0, HWR_LM_STATE(1, ix) };
     int32_t counts[4] = { 1, N1, 7, 1 };
     const hwrw_node_t *levels[4] = { &root, l1, l2, l3 };
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "lms");
-    size_t s = hwrw_begin(&b, "chn");
+    size_t at = hwrw_begin(&b, HWR_SECTION_LM);
+    size_t s = hwrw_begin(&b, HWR_SUB_NGRAM);
     hwrw_ngram(&b, 3, 1, 4, counts, levels);
     hwrw_end(&b, s);
     hwrw_end(&b, at);

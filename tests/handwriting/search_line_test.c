@@ -142,10 +142,10 @@ static void test_segmenter_and_steps(void)
     CHECK(hwr_seg_approve(sg, 1, 2));  /* the two parts may form one character */
     CHECK(!hwr_seg_approve(sg, 0, 1)); /* a wide gap separates characters */
     CHECK(!hwr_seg_approve(sg, 2, 3));
-    /* one step per segment, 1 once the last stroke is decoded, lines until the end */
+    /* one step per segment, done once the last stroke is decoded, lines until the end */
     int st, steps = 0;
-    while ((st = hwr_rec_step(inst)) == 0) steps++;
-    CHECK_EQ(st, 1);
+    while ((st = hwr_rec_step(inst)) == HWR_STEP_MORE) steps++;
+    CHECK_EQ(st, HWR_STEP_DONE);
     CHECK_EQ(steps, 3);
     uint16_t line[64];
     CHECK_EQ(hwr_rec_line(inst, 0, line, 64), 3);
@@ -351,11 +351,11 @@ static int build_with_geo(void)
     g.scrStdDev = 16;
     hwrw_buf_t b;
     hwrw_init(&b);
-    size_t at = hwrw_begin(&b, "hwr");
-    size_t sub = hwrw_begin(&b, "gmm");
+    size_t at = hwrw_begin(&b, HWR_SECTION_MODELS);
+    size_t sub = hwrw_begin(&b, HWR_SUB_GMM);
     tm_gmm_record(&b, c, 3, 0, 64);
     hwrw_end(&b, sub);
-    sub = hwrw_begin(&b, "geo");
+    sub = hwrw_begin(&b, HWR_SUB_GEO);
     hwrw_model_record(&b, &g);
     hwrw_end(&b, sub);
     hwrw_end(&b, at);

@@ -50,7 +50,8 @@ int main()
     check(loaded >= 5 * 94 - 10, "only " + std::to_string(loaded) + " glyphs loaded, " + std::to_string(leftOut) +
                                      " left out");
 
-    // ink in pieces: an L drawn as two strokes (the rule wants one), an O as three arcs (at most two)
+    // ink in pieces: an L drawn base first (the rule takes a stem and then a base from its foot,
+    // or one stroke), an O as three arcs (at most two); the stem-then-base L stands as written
     struct Case {
         uint32_t code;
         Ink ink;
@@ -58,6 +59,7 @@ int main()
         size_t mostStrokesAfter; // an O in two halves is fine, an L must be one stroke
     };
     Ink L2{ { line(0, 0, 0, 20), line(0, 20, 12, 20) } };
+    Ink baseFirst{ { line(12, 20, 0, 20), line(0, 20, 0, 0) } };
     Ink O3;
     for (int part = 0; part < 3; part++) {
         Stroke s;
@@ -68,7 +70,7 @@ int main()
         O3.strokes.push_back(s);
     }
     Ink bang1{ { line(0, 0, 0, 20) } }; // "!" wants a stroke and a dot: joining cannot add one
-    const Case cases[] = { { 'L', L2, true, 1 }, { 'O', O3, true, 2 }, { '!', bang1, false, 1 } };
+    const Case cases[] = { { 'L', baseFirst, true, 1 }, { 'L', L2, true, 2 }, { 'O', O3, true, 2 }, { '!', bang1, false, 1 } };
     for (const Case& k : cases) {
         Ink ink = k.ink;
         std::string name = std::string("'") + (char)k.code + "'";

@@ -1,5 +1,6 @@
 /* Test fixture implementation. */
 #include "testmodel.h"
+#include "iHCR.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -46,10 +47,9 @@ void tm_features(const tm_ink_t *ink, int16_t feat[HWR_FEAT_DIM], int16_t *frame
     static hwr_pt16_t piece[HWR_PIECE_MAX];
     hwr_pool_t arena;
     hwr_pool_init(&arena, arenaMem, sizeof arenaMem, 0);
-    int32_t n = hwr_normalise(ink->pt, ink->n, piece, HWR_PIECE_MAX, 0x80000200u, 1);
-    if (feat) hwr_feature_main(piece, n, feat, &arena);
-    int32_t f = hwr_feature_hmm(piece, n, frames ? frames : (int16_t *)arenaMem, &arena);
-    if (frameCount) *frameCount = f;
+    hwr_inkfeat_t f = { piece, feat, frames, NULL, 0, 0 };
+    hwr_ink_features(ink->pt, ink->n, iHCR_RANGE_DEFAULT, iHCR_OPTIONS_DEFAULT, &arena, &f);
+    if (frameCount) *frameCount = f.frameCount;
 }
 
 void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev)
@@ -207,13 +207,13 @@ void tm_chn(hwrw_buf_t *b, const uint16_t *codes, const int8_t *scores, int n, c
                 int s1 = 0;
                 for (int q = 0; q < n; q++)
                     if (codes[q] == pairs[j][1]) s1 = q;
-                l2[k].link = HWRW_STATE(1, s1);
+                l2[k].link = HWR_LM_STATE(1, s1);
                 k++;
             }
         l1[i].code = codes[i];
         l1[i].score = scores[i];
         l1[i].backoff = -2;
-        l1[i].link = HWRW_LINK(first, k - first);
+        l1[i].link = HWR_LM_LINK(first, k - first);
     }
     int32_t counts[3] = { 1, n, k };
     const hwrw_node_t *levels[3] = { &root, l1, l2 };

@@ -397,10 +397,14 @@ void TestDrawTextInput::cursorBlinksAtItsColumn()
     field.input->refreshTime_guangbiao();
     QCOMPARE(field.cursorColumns(), QVector<int>());
 
-    // The real blink, shortened: it comes back by itself.
+    // The real blink, shortened: it comes back by itself at the next tick (held there, so that a
+    // slow grab cannot see a later tick hide it again).
+    QSignalSpy tick(field.blinkTimer(), &QTimer::timeout);
     field.blinkTimer()->setInterval(20);
     field.blinkTimer()->start();
-    QTRY_VERIFY(!field.cursorColumns().isEmpty());
+    QVERIFY(tick.wait());
+    field.blinkTimer()->stop();
+    QVERIFY(!field.cursorColumns().isEmpty());
 }
 
 void TestDrawTextInput::cursorBeyondTheTextIsDrawnAtItsEnd()

@@ -298,6 +298,18 @@ void TestHciKeyboard::recognise_data()
                                       << QByteArray("Viê") << "Việt" << -1 << completion;
     QTest::newRow("viet upper") << QByteArray("viet_") << QByteArray("inputmode=upper")
                                 << QByteArray("đi") << "ĐI" << 0 << exact;
+    QTest::newRow("viet telex keys, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                << QByteArray("tieengs") << "tiếng" << 0 << exact;
+    QTest::newRow("viet composed letters, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                      << QByteArray("tiêngs") << "tiếng" << 0 << exact;
+    QTest::newRow("viet tone before the final consonant") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                          << QByteArray("vieejt") << "việt" << 0 << exact;
+    QTest::newRow("viet horn on both of uo") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                             << QByteArray("nguowif") << "người" << 0 << exact;
+    QTest::newRow("viet dd") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                             << QByteArray("dduwowngf") << "đường" << 0 << exact;
+    QTest::newRow("viet mistyped key, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                  << QByteArray("tiêbgs") << "tiếng" << -1 << corrected;
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
 }

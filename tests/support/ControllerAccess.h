@@ -1,35 +1,44 @@
 #ifndef CONTROLLERACCESS_H
 #define CONTROLLERACCESS_H
-// The controller's private bookkeeping for the presentation tests.
+// The controller's private bookkeeping, read and set by the tests, and the common ways to start
+// it. SystemCtrlTestAccess() works on the plug-in's controller (the singleton);
+// SystemCtrlTestAccess(controller) on one a test made itself.
+#include <QDir>
 #include <QTimer>
-#include <QtTest>
+#include <atomic>
+#include <chrono>
 
-#include "HmiBackUp.h"
 #include "SystemCtrl.h"
+#include "SystemLib_HdKey.h"
+#include "SystemLib_Power.h"
+#include "SystemLib_Source.h"
 #include "VehicleSim.h"
 
 class SystemCtrlTestAccess
 {
 public:
+    SystemCtrlTestAccess() : c(controller()) {}
+    explicit SystemCtrlTestAccess(CSystemCtrl* controller) : c(controller) {}
+
+    // The plug-in's controller, created on first use.
     static CSystemCtrl* controller() { return CMultileton<CSystemCtrl>::instance(); }
-    static void setCoding(int entry, unsigned char value) { controller()->m_codingDataArray[entry] = value; }
-    static void setGestureShields(int single, int twoFinger)
+    // The singleton holder's pointer, without creating the controller.
+    static CSystemCtrl* singleton() { return CSystemCtrl::m_instance1; }
+
+    // Starts the controller once per test program from empty settings and registers the
+    // adapters the power, key and vehicle areas talk through.
+    static CSystemCtrl* start()
     {
-        controller()->m_singleGestureCount = single;
-        controller()->m_doubleGestureCount = twoFinger;
+        const QByteArray settings = qgetenv("HMI_SETTINGS_DIR");
+        if (!settings.isEmpty())
+            QDir(QString::fromLocal8Bit(settings)).removeRecursively();
+        VehicleSim::instance().reset();
+        CSystemCtrl* ctrl = controller();
+        CSystemLib_Power::instance()->registerCallBack();
+        CSystemLib_Source::instance()->registerCallBack();
+        CSystemLib_HdKey::instance()->registerCommonCallBack();
+        return ctrl;
     }
-    static void setAutoScreenOff(bool allowed, bool switchedOn, int ms)
-    {
-        controller()->m_autoScreenOffEnabled = allowed;
-        controller()->m_autoScreenOffSwitch = switchedOn;
-        controller()->m_autoShutScreenTime = ms;
-    }
-    static QTimer* screenOffTimer() { return controller()->m_autoShutScreenTimer; }
-    static int lastTouchCheckType() { return controller()->m_lastTouchCheckType; }
-    static QTimer* languageTimer() { return controller()->m_languageChangedTimer; }
-    static void setFavourites(const QStringList& list) { controller()->m_favoList = list; }
-    static QStringList favourites() { return controller()->m_favoList; }
-    static void setLanguageMember(int language) { controller()->m_language = language; }
 
     // The controller with the common service registered, so that requests reach the vehicle.
     static CSystemCtrl* controllerWithCommonService()
@@ -42,17 +51,77 @@ public:
         VehicleSim::instance().waitIdle();
         return ctrl;
     }
-};
 
-// One integer of a settings file as the host framework reads it back.
-inline int storedInt(const char* file, const char* section, const char* key)
-{
-    _io_conf_inst_t* inst = nullptr;
-    CHmiBackUp::openConfigFile(&inst, file, "");
-    int value = -1;
-    CHmiBackUp::getIntegerValue(inst, section, key, &value);
-    CHmiBackUp::ConfigFileRelease(inst);
-    return value;
-}
+    // settings and presentation
+    int& language() { return c->m_language; }
+    int& hourMode() { return c->m_hourMode; }
+    QStringList& favourites() { return c->m_favoList; }
+    int& unreadMessages() { return c->m_UnReadMsgNum; }
+    int& carImage() { return c->m_carimgState; }
+    int& ipodCarplayFlag() { return c->m_ipodCarplayFlag; }
+    int& mduUpdateFlag() { return c->m_mduUpdateFlag; }
+    int& minisystemUpdateFlag() { return c->m_minisystemUpdateFlag; }
+    std::atomic<int>& procStartBits() { return c->m_procStartBits; }
+    QTimer* languageTimer() { return c->m_languageChangedTimer; }
+    void setFavoBtnData() { c->setFavoBtnData(); }
+    void setFileData(const char* name, int value) { c->setFileData(name, value); }
+    void setCoding(int entry, unsigned char value) { c->m_codingDataArray[entry] = value; }
+    int codingEntry(int entry) { return c->m_codingDataArray[entry]; }
+
+    // power, warning and screen-off
+    int& powerCheckFlag() { return c->m_powerCheckFlag; }
+    bool& warningFlag() { return c->m_warningFlag; }
+    bool& hmiPowerOn() { return c->m_hmiPowerOn; }
+    int& powerOnRequesters() { return c->m_powerOnRequesters; }
+    bool& ignOffPending() { return c->m_ignOffPending; }
+    bool& lineDiagAnswered() { return c->m_lineDiagAnswered; }
+    bool& autoScreenOffEnabled() { return c->m_autoScreenOffEnabled; }
+    bool& autoScreenOffSwitch() { return c->m_autoScreenOffSwitch; }
+    int& autoShutScreenTime() { return c->m_autoShutScreenTime; }
+    int& aboxAutoOffTime() { return c->m_aboxAutoOffTime; }
+    int& lastTouchCheckType() { return c->m_lastTouchCheckType; }
+    int& warningScreenInterval() { return c->m_warningScreenIntervalMs; }
+    QTimer* autoShutScreenTimer() { return c->m_autoShutScreenTimer; }
+    QTimer* warningScreenTimer() { return c->m_warningScreenTimer; }
+    QTimer* openingEndTimer() { return c->m_openingEndTimer; }
+    int storedSystemKey(const char* key) { return c->readSystemKey(key, -1); }
+    void setAutoScreenOff(bool allowed, bool switchedOn, int ms)
+    {
+        autoScreenOffEnabled() = allowed;
+        autoScreenOffSwitch() = switchedOn;
+        autoShutScreenTime() = ms;
+    }
+
+    // sources
+    int& reqACCOFFsource() { return c->m_reqACCOFFsource; }
+    int& reqlastSource() { return c->m_reqlastSource; }
+    int& lastNonDummySource() { return c->m_lastNonDummySource; }
+    int& reqSourceId() { return c->m_reqSourceId; }
+
+    // keys, shields and volume
+    int& displayCount() { return c->display_count; }
+    bool& hkDisplayShielded() { return c->m_hkDisplayShielded; }
+    bool& powerCheckShielded() { return c->m_powerCheckShielded; }
+    int& volVal() { return c->m_volVal; }
+    bool& volChangeReady() { return c->m_volChangeReady; }
+    QTimer* volChangeTimer() { return c->m_volChangeTimer; }
+    QTimer* volumeBarTimer() { return c->m_volumeBarTimer; }
+    int& muteKeyShield() { return c->m_HK_mute; }
+    int& pdcChangeHk() { return c->m_pdcChangeHk; }
+    int& singleGestureCount() { return c->m_singleGestureCount; }
+    int& doubleGestureCount() { return c->m_doubleGestureCount; }
+    void setGestureShields(int single, int twoFinger)
+    {
+        singleGestureCount() = single;
+        doubleGestureCount() = twoFinger;
+    }
+    void resetMaskStates() { c->hardkeyMaskStateInit(); }
+
+    // vehicle data
+    int& highTempStatus() { return c->m_highTempStatus; }
+
+private:
+    CSystemCtrl* c;
+};
 
 #endif

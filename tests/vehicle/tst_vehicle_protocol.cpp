@@ -201,7 +201,10 @@ private slots:
         Control refused;
         QCOMPARE(refused.send("clear").last(), QString("error: too many control connections"));
         idle.pop_back();
-        QTRY_COMPARE(Control().send("clear").last(), QString("ok"));
+        // Each try is a connection of its own that holds the freed place until the server sees
+        // it close: once one is served, the check is not made again.
+        bool served = false;
+        QTRY_VERIFY((served = served || Control().send("clear").last() == QString("ok")));
         idle.clear();
 
         Control control;

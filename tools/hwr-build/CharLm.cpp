@@ -108,12 +108,12 @@ void CCharLm::write(hwrw_buf_t* b, const std::vector<uint32_t>& chars, int maxCh
                 covered += pc;
                 nd.score = quant(std::log(pc));
                 nd.backoff = 0;
-                nd.link = HWRW_STATE(1, index[e.second]);
+                nd.link = HWR_LM_STATE(1, index[e.second]);
                 n2.push_back(nd);
             }
         }
         n1[i].backoff = quant(std::log(std::max(1e-6, 1.0 - std::min(covered, 0.999))));
-        n1[i].link = HWRW_LINK(first, n2.size() - first);
+        n1[i].link = HWR_LM_LINK(first, n2.size() - first);
     }
     // Latin letters, digits and symbols: level-1 entries at the score of a fairly common
     // character, so that the language model does not push them below Chinese lookalikes
@@ -121,7 +121,7 @@ void CCharLm::write(hwrw_buf_t* b, const std::vector<uint32_t>& chars, int maxCh
         if (n.code >= 0x21 && n.code <= 0x7E) n.score = quant(std::log(1.0 / 3000));
     int32_t counts[3] = { 1, (int32_t)n1.size(), (int32_t)n2.size() };
     const hwrw_node_t* levels[3] = { &root, n1.data(), n2.data() };
-    size_t at = hwrw_begin(b, "chn");
+    size_t at = hwrw_begin(b, HWR_SUB_NGRAM);
     hwrw_ngram(b, 2, 1, 4, counts, levels);
     hwrw_end(b, at);
 }

@@ -219,7 +219,7 @@ void CGeoTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const
     m.numLex = (int32_t)codes.size();
     m.classes = cls.data();
     m.scrStdDev = 1; // not fused with another model
-    size_t at = hwrw_begin(b, "geo");
+    size_t at = hwrw_begin(b, HWR_SUB_GEO);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
 }
@@ -257,7 +257,13 @@ int32_t CGeoTrainer::chooseWeight(const std::vector<CharClass>& classes, size_t 
     // is taken, trying from the top (one or two decoding runs instead of a whole grid)
     int32_t best = 0;
     const int baseSum = base[0].linesRight + base[0].charsRight + base[1].linesRight + base[1].charsRight;
-    for (int32_t w : { 96, 64, 32, 16, 8 }) {
+    // the weights 96 ... 8 of the main model's own scale (23), on the resource's scale
+    std::vector<int32_t> weights;
+    for (int32_t full : { 96, 64, 32, 16, 8 }) {
+        int32_t w = std::max<int32_t>(1, (full * m_cfg.scoreScale + 11) / 23);
+        if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
+    }
+    for (int32_t w : weights) {
         LineScore sc[2];
         if (!run(w, sc)) continue;
         bool noWorse = true;

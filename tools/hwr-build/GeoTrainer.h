@@ -28,6 +28,7 @@ struct GeoConfig {
     int cjkComponents = 32;     // the shared Chinese group: many, so that Chinese lines keep their segmentation
     float unit = 8;             // model units per within-class standard deviation
     int validationLines = 300;  // of each group
+    int scoreScale = 23;        // the main model's fusion weight: the weights tried follow it
 };
 
 class CGeoTrainer

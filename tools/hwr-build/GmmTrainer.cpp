@@ -399,7 +399,7 @@ void CGmmTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, const
     m.numLex = (int32_t)codes.size();
     m.classes = cls.data();
     m.scrStdDev = scrStdDev;
-    size_t at = hwrw_begin(b, "gmm");
+    size_t at = hwrw_begin(b, HWR_SUB_GMM);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
 }

@@ -476,7 +476,7 @@ size_t CHmmTrainer::write(hwrw_buf_t* b, const std::vector<uint32_t>& codes, con
     m.numLex = (int32_t)n;
     m.classes = cls.data();
     m.scrStdDev = scrStdDev;
-    size_t at = hwrw_begin(b, "hmm");
+    size_t at = hwrw_begin(b, HWR_SUB_HMM);
     hwrw_model_record(b, &m);
     hwrw_end(b, at);
     return b->len - 4;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hwr_classifier.h"
 #include "hwrwriter.h"
 
 struct FrameSample {
@@ -58,12 +59,8 @@ public:
     // each frame into path when it is given.
     static double align(const Model& m, const Gauss& broad, float broadPenalty, const int16_t* frames, int count,
                         std::vector<int>* path);
-    // Whether a model of this many states can align this many frames: the engine's frame-count
-    // rule, and a first state that can still reach the end.
-    static bool accepts(int states, int frames)
-    {
-        return states > 0 && frames >= (states + 1) / 2 && frames < 2 * (states + 1) && states / 2 <= frames - 1;
-    }
+    // Whether a model of this many states can align this many frames: the engine's rule.
+    static bool accepts(int states, int frames) { return hwr_hmm_accepts(states, frames) != 0; }
 
     const std::vector<Model>& models() const { return m_models; }
     const Gauss& broad() const { return m_broad; }

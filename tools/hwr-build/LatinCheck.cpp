@@ -69,13 +69,12 @@ hwr_summary_t summaryOf(const std::vector<hwr_inkpt_t>& pts)
 {
     static std::vector<uint8_t> mem(1 << 16);
     static std::vector<hwr_pt16_t> piece(HWR_PIECE_MAX);
-    int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x8000030Fu, 1);
     hwr_pool_t arena;
     hwr_pool_init(&arena, mem.data(), (int32_t)mem.size(), 0);
     static int16_t frames[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
     hwr_summary_t s;
-    s.frames = hwr_feature_hmm(piece.data(), n, frames, &arena);
-    hwr_summary_compute(piece.data(), n, &s);
+    hwr_inkfeat_t f = { piece.data(), nullptr, frames, &s, 0, 0 };
+    hwr_ink_features(pts.data(), (int32_t)pts.size(), iHCR_RANGE_HMI, iHCR_OPTIONS_DEFAULT, &arena, &f);
     return s;
 }
 

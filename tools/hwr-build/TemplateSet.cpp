@@ -1,7 +1,9 @@
 #include "TemplateSet.h"
 
 #include "InkSynth.h"
+#include "hwr_ink.h"
 #include "hwr_rules.h"
+#include "iHCR.h"
 
 #include <iconv.h>
 
@@ -252,14 +254,13 @@ int CTemplateSet::rulePenalties(uint32_t code, const Ink& ink, int samples)
     for (int k = 0; k < samples; k++) {
         CInkSynth syn(0x7E57ull * 1000 + code * 37 + (uint64_t)k, p);
         auto pts = syn.toPoints(k ? syn.generate(ink) : ink);
-        int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x8000030Fu, 1);
         hwr_pool_t arena;
         hwr_pool_init(&arena, arenaMem.data(), (int32_t)arenaMem.size(), 0);
         int16_t frames[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
         hwr_summary_t sum;
         // with and without an HMM model (the frame count is only known with one)
-        sum.frames = hwr_feature_hmm(piece.data(), n, frames, &arena);
-        hwr_summary_compute(piece.data(), n, &sum);
+        hwr_inkfeat_t f = { piece.data(), nullptr, frames, &sum, 0, 0 };
+        hwr_ink_features(pts.data(), (int32_t)pts.size(), iHCR_RANGE_HMI, iHCR_OPTIONS_DEFAULT, &arena, &f);
         int withFrames = hwr_rule_penalties(&sum, code);
         sum.frames = 0;
         refused += withFrames > 0 || hwr_rule_penalties(&sum, code) > 0;

@@ -30,6 +30,7 @@
 #include "TemplateSet.h"
 
 #include "hwr_classifier.h"
+#include "iHCR.h"
 
 namespace {
 
@@ -86,23 +87,36 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
 {
     hwr_pool_t arena;
     hwr_pool_init(&arena, arenaMem.data(), (int32_t)arenaMem.size(), 0);
-    int32_t n = hwr_normalise(pts.data(), (int32_t)pts.size(), piece.data(), HWR_PIECE_MAX, 0x80000200u, 1);
-    int16_t f[HWR_FEAT_DIM];
-    if (hwr_feature_main(piece.data(), n, f, &arena) != 0) return false;
+    int16_t f[HWR_FEAT_DIM], fr[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
+    hwr_inkfeat_t inkf = { piece.data(), f, frames ? fr : nullptr, nullptr, 0, 0 };
+    if (hwr_ink_features(pts.data(), (int32_t)pts.size(), iHCR_RANGE_DEFAULT, iHCR_OPTIONS_DEFAULT, &arena, &inkf) != 0)
+        return false;
     for (int k = 0; k < HWR_FEAT_DIM; k++) out[k] = f[k];
-    if (frames) {
-        int16_t fr[HWR_HMM_MAX_FRAMES * HWR_HMM_DIM];
-        int32_t nf = hwr_feature_hmm(piece.data(), n, fr, &arena);
-        frames->assign(fr, fr + nf * HWR_HMM_DIM);
-    }
+    if (frames) frames->assign(fr, fr + inkf.frameCount * HWR_HMM_DIM);
     return true;
+}
+
+// The classifier's settings in the builder's checks: the HMI's categories without the ink
+// operations, 16 candidates.
+const uint32_t kCheckRange = iHCR_RANGE_HMI & ~iHCR_RANGE_INK_OPS;
+const uint32_t kCheckCandidates = 16;
+
+// Loads an image into the engine and sets the classifier up for the checks.
+hwr_cls_t* loadForCheck(const hwrw_buf_t& img)
+{
+    hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
+    hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
+    hwr_cls_t* cls = hwr_classifier(hwr_instance());
+    hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_RANGE, kCheckRange));
+    hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_LIMIT, kCheckCandidates));
+    return cls;
 }
 
 // Top-1 share over validation inks with the given options (engine's classifier).
 double validate(hwr_cls_t* cls, uint32_t options, const std::vector<std::vector<hwr_inkpt_t>>& inks,
                 const std::vector<uint32_t>& truth)
 {
-    hwr_cls_set_option(cls, 0x02000000u | options);
+    hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_OPTIONS, options));
     size_t ok = 0;
     for (size_t i = 0; i < inks.size(); i++) {
         uint32_t out[16];
@@ -113,11 +127,9 @@ double validate(hwr_cls_t* cls, uint32_t options, const std::vector<std::vector<
     return inks.empty() ? 0 : 100.0 * ok / inks.size();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Returns false (after the message) on a bad command line.
+bool parseOptions(int argc, char** argv, Options& o)
 {
-    Options o;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -147,20 +159,29 @@ int main(int argc, char** argv)
         else if (a == "--subvec") o.subvec = std::atoi(next().c_str());
         else {
             std::fprintf(stderr, "hwr-build: unknown option %s\n", a.c_str());
-            return 2;
+            return false;
         }
     }
     if (o.out.empty() || o.hanzi.empty()) {
         std::fprintf(stderr, "usage: hwr-build --out FILE --hanzi DIR [--reduced] [--threads N]\n");
-        return 2;
+        return false;
     }
-    double t0 = now();
-    std::string log;
-    CCharLm lm;
-    bool haveLm = lm.load(o.words);
+    return true;
+}
 
-    // the classes: Chinese characters, then ASCII from three font styles
-    std::vector<CharClass> classes;
+// The classes of the resource: the first numCjk Chinese, then ASCII.
+struct Classes {
+    std::vector<CharClass> all;
+    size_t numCjk = 0;
+    std::vector<uint32_t> codes;
+    std::vector<int32_t> masks;
+};
+
+// Step 1, the classes: Chinese characters (by frequency in a reduced build), then ASCII
+// from the font styles found.
+Classes makeClasses(const Options& o, const CCharLm& lm, bool haveLm)
+{
+    Classes cl;
     std::vector<uint32_t> level1 = CTemplateSet::gb2312Level(1), level2 = CTemplateSet::gb2312Level(2);
     std::vector<uint32_t> cjk;
     if (o.reduced) {
@@ -182,9 +203,9 @@ int main(int argc, char** argv)
         Ink ink;
         if (!CTemplateSet::loadHanzi(o.hanzi, c, ink)) continue;
         cc.templates.push_back(ink);
-        classes.push_back(cc);
+        cl.all.push_back(cc);
     }
-    size_t numCjk = classes.size();
+    cl.numCjk = cl.all.size();
     static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf", "scripts.jhf", "rowmans.jhf" };
     std::vector<std::vector<Ink>> glyphs;
     for (const char* f : fonts) {
@@ -199,16 +220,31 @@ int main(int argc, char** argv)
             if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
         // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
         for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
-        if (!cc.templates.empty()) classes.push_back(cc);
+        if (!cc.templates.empty()) cl.all.push_back(cc);
     }
-    std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", classes.size(),
-                 numCjk, glyphs.size(), haveLm ? "loaded" : "missing");
-    if (classes.empty()) {
-        std::fprintf(stderr, "hwr-build: no templates found under %s\n", o.hanzi.c_str());
-        return 1;
+    std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", cl.all.size(),
+                 cl.numCjk, glyphs.size(), haveLm ? "loaded" : "missing");
+    for (const auto& cc : cl.all) {
+        cl.codes.push_back(cc.code);
+        cl.masks.push_back(cc.mask);
     }
+    return cl;
+}
 
-    // synthetic training samples, features by the engine's own code
+// The synthetic training samples: the main model's features of every sample, and the
+// HMM frames of the first samples of each class.
+struct Samples {
+    TrainSet set;
+    std::vector<FrameSample> frames;
+};
+
+// Step 2, the samples: synthetic handwriting, features by the engine's own code.
+Samples makeSamples(const Options& o, const Classes& cl)
+{
+    const std::vector<CharClass>& classes = cl.all;
+    const size_t numCjk = cl.numCjk;
+    Samples out;
+    TrainSet& set = out.set;
     int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 200);
     int perAscii = perCjk * o.asciiFactor;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
@@ -216,14 +252,14 @@ int main(int argc, char** argv)
         int n = c < numCjk ? perCjk : perAscii;
         for (int s = 0; s < n; s++) jobs.push_back({ (int)c, s });
     }
-    TrainSet set;
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
     set.label.assign(jobs.size(), -1);
     std::vector<int> ok(jobs.size(), 0);
     // frames of the first samples of each class (all kinds are among them): enough for the
     // HMM, and the build stays within its time on two cores
     const int hmmPerCjk = o.hmm ? o.hmmSamples : 0, hmmPerAscii = hmmPerCjk * o.asciiFactor;
-    std::vector<FrameSample> frameSamples(jobs.size());
+    std::vector<FrameSample>& frameSamples = out.frames;
+    frameSamples.resize(jobs.size());
     size_t doneCount = 0;
     std::vector<std::vector<uint8_t>> arenas(o.threads, std::vector<uint8_t>(1 << 16));
     std::vector<std::vector<hwr_pt16_t>> pieces(o.threads, std::vector<hwr_pt16_t>(HWR_PIECE_MAX));
@@ -275,6 +311,11 @@ int main(int argc, char** argv)
         set.classWeight[c] = 20.0f;
         set.classComponents[c] = 12;
     }
+    return out;
+}
+
+GmmConfig mainModelConfig(const Options& o)
+{
     GmmConfig gc;
     gc.threads = o.threads;
     gc.outDim = o.dim;
@@ -283,183 +324,234 @@ int main(int argc, char** argv)
     gc.maxComponents = o.reduced ? 3 : o.components;
     gc.refineEpochs = o.refine;
     gc.refineRate = o.refineRate;
+    return gc;
+}
+
+// Step 3, the main model.
+bool trainMainModel(const TrainSet& set, const Classes& cl, CGmmTrainer& gmm, std::string& log)
+{
     std::fprintf(stderr, "hwr-build: training on %zu samples\n", set.size());
-    CGmmTrainer gmm(gc);
-    if (!gmm.train(set, (int)classes.size(), log)) {
+    if (!gmm.train(set, (int)cl.all.size(), log)) {
         std::fprintf(stderr, "hwr-build: training failed\n");
-        return 1;
+        return false;
     }
     std::fprintf(stderr, "%s", log.c_str());
+    return true;
+}
 
-    std::vector<uint32_t> codes;
-    std::vector<int32_t> masks;
-    for (const auto& cc : classes) {
-        codes.push_back(cc.code);
-        masks.push_back(cc.mask);
-    }
-    CHmmTrainer hmm;
+// Step 4, the HMM and its weight: trained on the samples' frames, weighted from a
+// validation set of another seed: the best top-1 that loses nothing against the main model
+// alone, neither on Chinese nor on Latin classes, nor on Chinese written with joined strokes or
+// in another stroke order (they change the frames). Returns the weight, 0 when the HMM is
+// left out.
+int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, std::vector<FrameSample>& frameSamples,
+                 CHmmTrainer& hmm, std::string& log)
+{
+    const std::vector<CharClass>& classes = cl.all;
+    const size_t numCjk = cl.numCjk;
     bool haveHmm = o.hmm && hmm.train(frameSamples, (int)classes.size(), o.threads, o.seed, log);
     frameSamples.clear();
     frameSamples.shrink_to_fit();
-    if (haveHmm) std::fprintf(stderr, "%s", log.substr(log.rfind("hmm:")).c_str());
+    if (!haveHmm) return 0;
+    std::fprintf(stderr, "%s", log.substr(log.rfind("hmm:")).c_str());
     int32_t hmmWeight = 0;
-    if (haveHmm) {
-        // the HMM's weight from a validation set of another seed: the best top-1 that loses
-        // nothing against the main model alone, neither on Chinese nor on Latin classes, nor on
-        // Chinese written with joined strokes or in another stroke order (they change the frames)
-        const int G = 4;
-        static const char* const gname[G] = { "Chinese", "Latin", "joined", "reordered" };
-        std::vector<std::vector<hwr_inkpt_t>> vinks[G];
-        std::vector<uint32_t> vtruth[G];
-        for (size_t c = 0; c < classes.size(); c++) {
-            int g = c < numCjk ? 0 : 1;
-            if (g == 0 && !o.reduced && c % 4) continue;
-            const auto& cc = classes[c];
-            for (int k = 0; k < (g ? 3 : 1); k++) {
-                CInkSynth syn(o.seed * 3331ull + 17ull * c + 5 + (uint64_t)k);
-                vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[(c + (size_t)k) % cc.templates.size()])));
-                vtruth[g].push_back(cc.code);
-            }
-            if (g == 0 && (o.reduced || c % 8 == 0))
-                for (int j = 2; j < G; j++) {
-                    CInkSynth syn(o.seed * 3331ull + 17ull * c + 11 + (uint64_t)j);
-                    vinks[j].push_back(syn.toPoints(syn.generate(cc.templates[0], j == 2 ? kSynthJoined : kSynthReordered)));
-                    vtruth[j].push_back(cc.code);
-                }
+    const int G = 4;
+    static const char* const gname[G] = { "Chinese", "Latin", "joined", "reordered" };
+    std::vector<std::vector<hwr_inkpt_t>> vinks[G];
+    std::vector<uint32_t> vtruth[G];
+    for (size_t c = 0; c < classes.size(); c++) {
+        int g = c < numCjk ? 0 : 1;
+        if (g == 0 && !o.reduced && c % 4) continue;
+        const auto& cc = classes[c];
+        for (int k = 0; k < (g ? 3 : 1); k++) {
+            CInkSynth syn(o.seed * 3331ull + 17ull * c + 5 + (uint64_t)k);
+            vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[(c + (size_t)k) % cc.templates.size()])));
+            vtruth[g].push_back(cc.code);
         }
-        // the main model alone is an image without the HMM: with one loaded the plausibility
-        // rules also read the frame count
-        hwrw_buf_t v, v0;
-        hwrw_init(&v);
-        hwrw_init(&v0);
-        size_t vat = hwrw_begin(&v, "hwr"), v0at = hwrw_begin(&v0, "hwr");
-        gmm.write(&v, codes, masks, o.mainWeight);
-        gmm.write(&v0, codes, masks, o.mainWeight);
-        size_t wAt = hmm.write(&v, codes, masks, 1);
-        hwrw_end(&v, vat);
-        hwrw_end(&v0, v0at);
-        auto reload = [&](const hwrw_buf_t& img) {
-            hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
-            hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
-            hwr_cls_t* c = hwr_classifier(hwr_instance());
-            hwr_cls_set_option(c, 0x01000000u | 0x30Fu);
-            hwr_cls_set_option(c, 0x03000000u | 16u);
-            return c;
-        };
-        hwr_cls_t* cls = reload(v0);
-        double base[G], best = 0;
-        std::string line;
+        if (g == 0 && (o.reduced || c % 8 == 0))
+            for (int j = 2; j < G; j++) {
+                CInkSynth syn(o.seed * 3331ull + 17ull * c + 11 + (uint64_t)j);
+                vinks[j].push_back(syn.toPoints(syn.generate(cc.templates[0], j == 2 ? kSynthJoined : kSynthReordered)));
+                vtruth[j].push_back(cc.code);
+            }
+    }
+    // the main model alone is an image without the HMM: with one loaded the plausibility
+    // rules also read the frame count
+    hwrw_buf_t v, v0;
+    hwrw_init(&v);
+    hwrw_init(&v0);
+    size_t vat = hwrw_begin(&v, HWR_SECTION_MODELS), v0at = hwrw_begin(&v0, HWR_SECTION_MODELS);
+    gmm.write(&v, cl.codes, cl.masks, o.mainWeight);
+    gmm.write(&v0, cl.codes, cl.masks, o.mainWeight);
+    size_t wAt = hmm.write(&v, cl.codes, cl.masks, 1);
+    hwrw_end(&v, vat);
+    hwrw_end(&v0, v0at);
+    const uint32_t kHmm = iHCR_OPT_HMM_RESCORE, kStrokes = iHCR_OPT_STROKE_WEIGHT;
+    hwr_cls_t* cls = loadForCheck(v0);
+    double base[G], best = 0;
+    std::string line;
+    for (int g = 0; g < G; g++) {
+        base[g] = validate(cls, kStrokes, vinks[g], vtruth[g]);
+        best += base[g];
+        char t[64];
+        std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], base[g], vinks[g].size());
+        line += t;
+    }
+    std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
+    // the weights 2, 4, 8 and 16 of the full scale, on the resource's scale
+    std::vector<int32_t> weights;
+    for (int32_t full : { 2, 4, 8, 16 }) {
+        int32_t w = std::max<int32_t>(1, (full * o.mainWeight + kFullScaleWeight / 2) / kFullScaleWeight);
+        if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
+    }
+    for (int32_t w : weights) {
+        hwrw_patch_i32(&v, wAt, w);
+        cls = loadForCheck(v);
+        double r[G], r0[G], sum = 0;
+        bool loses = false;
+        line.clear();
         for (int g = 0; g < G; g++) {
-            base[g] = validate(cls, 0x1000u, vinks[g], vtruth[g]);
-            best += base[g];
-            char t[64];
-            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], base[g], vinks[g].size());
+            r[g] = validate(cls, kStrokes | kHmm, vinks[g], vtruth[g]);
+            r0[g] = validate(cls, kHmm, vinks[g], vtruth[g]);
+            sum += r[g];
+            loses = loses || r[g] < base[g];
+            char t[80];
+            std::snprintf(t, sizeof t, "%s%s %.2f%% (without bit 12: %.2f%%)", g ? ", " : "", gname[g], r[g], r0[g]);
             line += t;
         }
-        std::fprintf(stderr, "hwr-build: validation top-1, main model alone: %s\n", line.c_str());
-        // the weights 2, 4, 8 and 16 of the full scale, on the resource's scale
-        std::vector<int32_t> weights;
-        for (int32_t full : { 2, 4, 8, 16 }) {
-            int32_t w = std::max<int32_t>(1, (full * o.mainWeight + kFullScaleWeight / 2) / kFullScaleWeight);
-            if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
+        std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
+        // a tie goes to the heavier HMM: it carries the shape-varied ink, which the
+        // validation groups do not hold (harder shapes read 93.2% when a tie kept the lighter)
+        if (!loses && sum > best - 1e-6) {
+            best = sum;
+            hmmWeight = w;
         }
-        for (int32_t w : weights) {
-            hwrw_patch_i32(&v, wAt, w);
-            cls = reload(v);
-            double r[G], r0[G], sum = 0;
-            bool loses = false;
-            line.clear();
-            for (int g = 0; g < G; g++) {
-                r[g] = validate(cls, 0x1001u, vinks[g], vtruth[g]);
-                r0[g] = validate(cls, 0x0001u, vinks[g], vtruth[g]);
-                sum += r[g];
-                loses = loses || r[g] < base[g];
-                char t[80];
-                std::snprintf(t, sizeof t, "%s%s %.2f%% (without bit 12: %.2f%%)", g ? ", " : "", gname[g], r[g], r0[g]);
-                line += t;
-            }
-            std::fprintf(stderr, "hwr-build: validation top-1 with the HMM at weight %d: %s\n", w, line.c_str());
-            if (!loses && sum > best) {
-                best = sum;
-                hmmWeight = w;
-            }
-        }
-        hwrw_release(&v);
-        hwrw_release(&v0);
-        if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
-        else std::fprintf(stderr, "hwr-build: the HMM is kept at weight %d\n", hmmWeight);
     }
-    // the geometric model of the text-line mode, kept only when lines decode no worse with it
+    hwrw_release(&v);
+    hwrw_release(&v0);
+    if (!hmmWeight) std::fprintf(stderr, "hwr-build: the HMM does not help: left out\n");
+    else std::fprintf(stderr, "hwr-build: the HMM is kept at weight %d\n", hmmWeight);
+    return hmmWeight;
+}
+
+// the geometric model's weights are tried on the resource's score scale, which the HMM's presence sets
+GeoConfig geoModelConfig(const Options& o, int32_t hmmWeight)
+{
     GeoConfig geoCfg;
     geoCfg.threads = o.threads;
     geoCfg.seed = o.seed;
+    geoCfg.scoreScale = hmmWeight ? o.mainWeight : kFullScaleWeight;
     if (o.reduced) geoCfg.latinLines /= 4, geoCfg.mixedLines /= 4, geoCfg.cjkLines /= 4, geoCfg.validationLines /= 2;
-    CGeoTrainer geo(geoCfg);
-    int32_t geoWeight = 0;
-    auto writeImage = [&](hwrw_buf_t* b, int32_t geoW) {
-        size_t at = hwrw_begin(b, "hwr");
-        gmm.write(b, codes, masks, hmmWeight ? o.mainWeight : kFullScaleWeight);
-        if (hmmWeight) hmm.write(b, codes, masks, hmmWeight);
-        if (geoW) geo.write(b, codes, masks, geoW);
+    return geoCfg;
+}
+
+// The models a resource is written from.
+struct Models {
+    const CGmmTrainer& gmm;
+    const CHmmTrainer& hmm;
+    int32_t hmmWeight;
+    const CGeoTrainer& geo;
+    const CCharLm& lm;
+    bool haveLm;
+};
+
+// Step 6, the image: the models' payload, then the language model's.
+void writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
+{
+    size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
+    m.gmm.write(b, cl.codes, cl.masks, m.hmmWeight ? o.mainWeight : kFullScaleWeight);
+    if (m.hmmWeight) m.hmm.write(b, cl.codes, cl.masks, m.hmmWeight);
+    if (geoWeight) m.geo.write(b, cl.codes, cl.masks, geoWeight);
+    hwrw_end(b, at);
+    if (m.haveLm) {
+        at = hwrw_begin(b, HWR_SECTION_LM);
+        m.lm.write(b, cl.codes, o.reduced ? 32 : 40);
         hwrw_end(b, at);
-        if (haveLm) {
-            at = hwrw_begin(b, "lms");
-            lm.write(b, codes, o.reduced ? 32 : 40);
-            hwrw_end(b, at);
-        }
-    };
-    std::string geoLog;
-    if (o.geo && geo.train(classes, numCjk, geoLog)) {
-        std::fprintf(stderr, "hwr-build: %s", geoLog.c_str());
-        geoWeight = geo.chooseWeight(classes, numCjk, writeImage);
     }
+}
+
+// Step 5, the geometric model of the text-line mode, kept only when lines decode no worse
+// with it. Returns its weight, 0 when it is left out.
+int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeoTrainer& geo)
+{
+    std::string geoLog;
+    if (!o.geo || !geo.train(cl.all, cl.numCjk, geoLog)) return 0;
+    std::fprintf(stderr, "hwr-build: %s", geoLog.c_str());
+    return geo.chooseWeight(cl.all, cl.numCjk, [&](hwrw_buf_t* b, int32_t w) { writeImage(b, o, cl, m, w); });
+}
+
+// Step 7, the held-out check through the engine's own classifier (another seed).
+void heldOutCheck(const Options& o, const Classes& cl, const hwrw_buf_t& img)
+{
+    const std::vector<CharClass>& classes = cl.all;
+    hwr_cls_t* cls = loadForCheck(img);
+    hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_OPTIONS, iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_HMM_RESCORE));
+    size_t n[2] = { 0, 0 }, top1[2] = { 0, 0 }, top8[2] = { 0, 0 };
+    SynthParams hp;
+    hp.rotate = 0.15f;
+    hp.elastic = 0.04f;
+    for (size_t c = 0; c < classes.size(); c++) {
+        // Latin classes: every template (font glyphs and written forms) at least once
+        int samples = c < cl.numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
+        for (int s = 0; s < samples; s++) {
+            CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
+            const auto& cc = classes[c];
+            auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
+            uint32_t out[16];
+            int32_t dist[16];
+            int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
+            int g = c < cl.numCjk ? 0 : 1;
+            n[g]++;
+            for (int32_t j = 0; j < k && j < 8; j++)
+                if (sameShape(out[j], cc.code)) {
+                    top8[g]++;
+                    if (j == 0) top1[g]++;
+                    break;
+                }
+        }
+        progress("check", c + 1, classes.size());
+    }
+    for (int g = 0; g < 2; g++)
+        if (n[g])
+            std::fprintf(stderr, "hwr-build: held-out %s: top-1 %.2f%%, top-8 %.2f%% of %zu\n",
+                         g == 0 ? "Chinese" : "Latin/digits/symbols", 100.0 * top1[g] / n[g],
+                         100.0 * top8[g] / n[g], n[g]);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!parseOptions(argc, argv, o)) return 2;
+    double t0 = now();
+    std::string log;
+    CCharLm lm;
+    bool haveLm = lm.load(o.words);
+
+    Classes cl = makeClasses(o, lm, haveLm);
+    if (cl.all.empty()) {
+        std::fprintf(stderr, "hwr-build: no templates found under %s\n", o.hanzi.c_str());
+        return 1;
+    }
+    Samples samples = makeSamples(o, cl);
+    CGmmTrainer gmm(mainModelConfig(o));
+    if (!trainMainModel(samples.set, cl, gmm, log)) return 1;
+    samples.set = TrainSet(); // the features are done with: their memory goes to the later steps
+    CHmmTrainer hmm;
+    int32_t hmmWeight = trainHmm(o, cl, gmm, samples.frames, hmm, log);
+    CGeoTrainer geo(geoModelConfig(o, hmmWeight));
+    const Models models = { gmm, hmm, hmmWeight, geo, lm, haveLm };
+    int32_t geoWeight = trainGeoModel(o, cl, models, geo);
+
     hwrw_buf_t img;
     hwrw_init(&img);
-    writeImage(&img, geoWeight);
+    writeImage(&img, o, cl, models, geoWeight);
     if (img.failed) {
         std::fprintf(stderr, "hwr-build: out of memory writing the image\n");
         return 1;
     }
-
-    // held-out check through the engine's own classifier (another seed)
-    if (o.eval > 0) {
-        hwr_work_init(hwr_work_buffer(), HWR_WORK_SIZE, nullptr);
-        hwr_resource_load(hwr_instance(), img.data, (int32_t)img.len);
-        hwr_cls_t* cls = hwr_classifier(hwr_instance());
-        hwr_cls_set_option(cls, 0x01000000u | 0x30Fu);
-        hwr_cls_set_option(cls, 0x02001001u);
-        hwr_cls_set_option(cls, 0x03000000u | 16u);
-        size_t n[2] = { 0, 0 }, top1[2] = { 0, 0 }, top8[2] = { 0, 0 };
-        SynthParams hp;
-        hp.rotate = 0.15f;
-        hp.elastic = 0.04f;
-        for (size_t c = 0; c < classes.size(); c++) {
-            // Latin classes: every template (font glyphs and written forms) at least once
-            int samples = c < numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
-            for (int s = 0; s < samples; s++) {
-                CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
-                const auto& cc = classes[c];
-                auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
-                uint32_t out[16];
-                int32_t dist[16];
-                int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
-                int g = c < numCjk ? 0 : 1;
-                n[g]++;
-                for (int32_t j = 0; j < k && j < 8; j++)
-                    if (sameShape(out[j], cc.code)) {
-                        top8[g]++;
-                        if (j == 0) top1[g]++;
-                        break;
-                    }
-            }
-            progress("check", c + 1, classes.size());
-        }
-        for (int g = 0; g < 2; g++)
-            if (n[g])
-                std::fprintf(stderr, "hwr-build: held-out %s: top-1 %.2f%%, top-8 %.2f%% of %zu\n",
-                             g == 0 ? "Chinese" : "Latin/digits/symbols", 100.0 * top1[g] / n[g],
-                             100.0 * top8[g] / n[g], n[g]);
-    }
+    if (o.eval > 0) heldOutCheck(o, cl, img);
     if (hwrw_save(&img, o.out.c_str()) != 0) {
         std::fprintf(stderr, "hwr-build: cannot write %s\n", o.out.c_str());
         return 1;

@@ -79,9 +79,15 @@ static void i32s(hwrw_buf_t *b, const int32_t *v, size_t n)
     for (size_t i = 0; i < n; i++) hwrw_i32(b, v ? v[i] : 0);
 }
 
+/* The record is written field by field in the order of the layouts. */
+_Static_assert(HWR_HMM_REC == 2 * 2 + 4 * 4, "HMM record: two int16, four int32");
+_Static_assert(HWR_TRANS_REC == 4 * 4, "transition record: four int32");
+_Static_assert(HWR_CLASS_REC_V4 == HWR_CLASS_REC_V3 + 2 * 2, "layout-4 class record: two int16 more");
+_Static_assert(HWR_NODE_SIZE == 2 + 1 + 1 + 4, "n-gram node: code, score, back-off, link");
+
 void hwrw_model_record(hwrw_buf_t *b, const hwrw_model_t *m)
 {
-    int v4 = m->version == 4;
+    int v4 = m->version == HWR_LAYOUT_HMM;
     hwrw_i32(b, m->version);
     hwrw_i32(b, m->useVari);
     hwrw_i32(b, m->usePool);

@@ -1,11 +1,13 @@
 /* Resource-image writer: builds handwriting resource images (sections, model records
- * of layouts 3 and 4, character n-gram models) in a growing memory buffer.
+ * of layouts 3 and 4, character n-gram models; layouts in hwr_format.h) in a growing
+ * memory buffer.
  * Used by the engine's tests and by the resource builder. Not thread-safe per buffer. */
 #ifndef HWRWRITER_H
 #define HWRWRITER_H
 
 #include <stddef.h>
 #include <stdint.h>
+#include "hwr_format.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -84,8 +86,7 @@ typedef struct hwrw_node {
     int8_t score, backoff;
     uint32_t link;
 } hwrw_node_t;
-#define HWRW_LINK(first, count) (((uint32_t)(first) & 0xFFFFFu) | (((uint32_t)(count) & 0x1FFu) << 20))
-#define HWRW_STATE(level, index) (((uint32_t)(level) << 29) | ((uint32_t)(index) & 0xFFFFFu))
+/* link: HWR_LM_LINK(first, count) or HWR_LM_STATE(level, index) (hwr_format.h) */
 
 /* Writes "chn" data (no header): order, scales, counts, levels 0..order. */
 void hwrw_ngram(hwrw_buf_t *b, int32_t order, int32_t scaleA, int32_t scaleB, const int32_t *counts,

@@ -13,12 +13,12 @@ Item {
     signal toast(string text)
 
     readonly property var sources: [
-        { id: 1, name: QT_TR_NOOP("Radio") },
-        { id: 2, name: QT_TR_NOOP("USB") },
-        { id: 7, name: QT_TR_NOOP("Bluetooth audio") },
-        { id: 9, name: QT_TR_NOOP("iPod") },
-        { id: 6, name: QT_TR_NOOP("App link") },
-        { id: 36, name: QT_TR_NOOP("CarPlay music") }
+        { id: 1, name: QT_TR_NOOP("Radio"), icon: "radio" },
+        { id: 2, name: QT_TR_NOOP("USB"), icon: "usb" },
+        { id: 7, name: QT_TR_NOOP("Bluetooth audio"), icon: "bluetooth" },
+        { id: 9, name: QT_TR_NOOP("iPod"), icon: "ipod" },
+        { id: 6, name: QT_TR_NOOP("App link"), icon: "phone" },
+        { id: 36, name: QT_TR_NOOP("CarPlay music"), icon: "phone" }
     ]
 
     function sourceName(id) {
@@ -96,11 +96,34 @@ Item {
         anchors.margins: 24
         spacing: 18
 
-        Text {
-            objectName: "currentSourceText"
-            text: qsTr("Now playing: %1").arg(page.sourceName(page.currentSource)) + systemCtrl.emptyString
-            color: "#ffffff"
-            font.pixelSize: 30
+        // The now-playing card: what the vehicle plays, as the controller reports it.
+        Rectangle {
+            objectName: "nowPlayingCard"
+            width: Math.min(parent.width, cardRow.implicitWidth + 40)
+            height: 64
+            radius: 12
+            color: "#1e2a36"
+            border.color: "#3b6a94"
+            Row {
+                id: cardRow
+                anchors.verticalCenter: parent.verticalCenter
+                x: 20
+                spacing: 14
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: typeof hmiHostIcons !== "undefined"
+                    source: visible ? hmiHostIcons + "playing.svg" : ""
+                    width: 32
+                    height: 32
+                    sourceSize: Qt.size(32, 32)
+                }
+                Text {
+                    objectName: "currentSourceText"
+                    text: qsTr("Now playing: %1").arg(page.sourceName(page.currentSource)) + systemCtrl.emptyString
+                    color: "#ffffff"
+                    font.pixelSize: 30
+                }
+            }
         }
         Flow {
             width: parent.width
@@ -109,6 +132,7 @@ Item {
                 model: page.sources
                 delegate: HmiButton {
                     objectName: "source_" + modelData.id
+                    icon: modelData.icon
                     text: qsTr(modelData.name) + systemCtrl.emptyString
                     checked: page.currentSource === modelData.id
                     onClicked: page.request(modelData.id)
@@ -119,6 +143,7 @@ Item {
             spacing: 12
             HmiButton {
                 objectName: "muteButton"
+                icon: systemCtrl.iMuteStatus === 1 ? "muted" : "volume"
                 text: (systemCtrl.iMuteStatus === 1 ? qsTr("Unmute") : qsTr("Mute")) + systemCtrl.emptyString
                 checked: systemCtrl.iMuteStatus === 1
                 onClicked: systemCtrl.reqMute()

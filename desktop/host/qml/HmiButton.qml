@@ -6,9 +6,12 @@ Rectangle {
     property alias text: label.text
     property bool checked: false
     property int fontSize: 20
+    // Name of one of the host's icons (hmiHostIcons), drawn before the text.
+    property string icon: ""
+    readonly property string iconSource: icon !== "" && typeof hmiHostIcons !== "undefined" ? hmiHostIcons + icon + ".svg" : ""
     signal clicked()
 
-    implicitWidth: Math.max(96, label.implicitWidth + 28)
+    implicitWidth: Math.max(96, label.implicitWidth + 28 + (iconSource !== "" ? 32 : 0))
     implicitHeight: 52
     radius: 8
     color: mouse.pressed ? "#3b6a94" : (checked ? "#2e5a80" : "#2a323b")
@@ -23,9 +26,20 @@ Rectangle {
         opacity: 0.25
         smooth: true
     }
+    Image {
+        id: glyph
+        visible: button.iconSource !== ""
+        source: button.iconSource
+        width: 24
+        height: 24
+        sourceSize: Qt.size(24, 24)
+        anchors.verticalCenter: parent.verticalCenter
+        x: (parent.width - width - 8 - label.implicitWidth) / 2
+    }
     Text {
         id: label
-        anchors.centerIn: parent
+        anchors.verticalCenter: parent.verticalCenter
+        x: glyph.visible ? glyph.x + glyph.width + 8 : (parent.width - implicitWidth) / 2
         color: "#eef3f7"
         font.pixelSize: button.fontSize
     }

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Writes the query lists of the keyboard accuracy benchmark: "kind TAB typed TAB intended" lines.
+
+English (from the 20,000 most frequent lower-case words of an ARPA-style word-count model):
+  en-substitution   one letter replaced by a key next to it
+  en-transposition  two neighbouring letters swapped ("teh")
+  en-deletion       one letter left out ("helo")
+  en-insertion      a key next to a letter, or the letter again, typed as well ("helllo")
+  en-misspelling    codespell's list of common misspellings whose correction is one of the words
+A typo that is itself one of the words is drawn again.
+Russian: the same kinds but misspellings from the 20,000 most frequent lower-case words of the
+Russian model, keys next to each other on the Russian layout (ru-substitution ...).
+Pinyin (from jieba's word list, keyed by Unihan's readings; only characters with one toneless
+reading, so the key is certain):
+  py-phrase         two or three frequent words typed as one string ("fuqinzoujin")
+  py-initials       the first letters of the 100 most frequent two-character words ("zg")
+  py-mistyped       a frequent word's pinyin with one letter replaced by a key next to it
+  py-word           a frequent word's whole pinyin
+Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
+  vi-endtone-raw    typed in Telex with the tone key last, as keys ("tieengs" for tiếng)
+  vi-endtone-field  the same as the field reads it after the composer ("tiêngs")
+  vi-onekey         the word's letters with one key replaced by a neighbouring one, the tone key last
+Each list is drawn with a fixed seed, so a run repeats the last one.
+
+usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC OUTPUT"""
+import os
+import random
+import sys
+import unicodedata
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handwriting", "gen"))
+from unihan_tables import readings_of, toneless, unihan  # noqa: E402
+
+PER_KIND = 300
+TOP_WORDS = 20000
+SEED = 18
+# Keys next to each key of a QWERTY keyboard (same row and the rows above and below).
+NEAR = {
+    "q": "wa", "w": "qeas", "e": "wrsd", "r": "etdf", "t": "ryfg", "y": "tugh", "u": "yihj", "i": "uojk",
+    "o": "ipkl", "p": "ol", "a": "qwsz", "s": "awedzx", "d": "serfxc", "f": "drtgcv", "g": "ftyhvb",
+    "h": "gyujbn", "j": "huiknm", "k": "jiolm", "l": "kop", "z": "asx", "x": "zsdc", "c": "xdfv",
+    "v": "cfgb", "b": "vghn", "n": "bhjm", "m": "njk",
+}
+
+
+# The Russian layout: the letters on the keys of three staggered rows (offsets in key widths).
+RU_ROWS = ("йцукенгшщзхъ", "фывапролджэ", "ячсмитьбю")
+RU_OFFSETS = (0.0, 0.25, 0.75)
+
+
+def russian_near():
+    near = {}
+    for r, row in enumerate(RU_ROWS):
+        for c, letter in enumerate(row):
+            x = c + RU_OFFSETS[r]
+            near[letter] = "".join(other for r2 in range(max(0, r - 1), min(2, r + 1) + 1)
+                                   for c2, other in enumerate(RU_ROWS[r2])
+                                   if other != letter and abs(c2 + RU_OFFSETS[r2] - x) <= 1.0)
+    return near
+
+
+def lm_words(path, letters):
+    words, seen = [], set()
+    section = False
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("\\"):
+                section = line == "\\1-grams:"
+                continue
+            fields = line.split()
+            if section and len(fields) == 2 and fields[0].isdigit():
+                word = fields[1]
+                if all(ch in letters for ch in word) and word not in seen:
+                    seen.add(word)
+                    words.append((int(fields[0]), word))
+    words.sort(key=lambda cw: -cw[0])
+    return [w for _, w in words[:TOP_WORDS]]
+
+
+def typo(word, kind, rng, near):
+    i = rng.randrange(len(word))
+    if kind.endswith("-substitution"):
+        return word[:i] + rng.choice(near[word[i]]) + word[i + 1:]
+    if kind.endswith("-transposition"):
+        i = rng.randrange(len(word) - 1)
+        return word[:i] + word[i + 1] + word[i] + word[i + 2:]
+    if kind.endswith("-deletion"):
+        return word[:i] + word[i + 1:]
+    extra = word[i] if rng.random() < 0.5 else rng.choice(near[word[i]])
+    return word[:i] + extra + word[i:] if rng.random() < 0.5 else word[:i + 1] + extra + word[i + 1:]
+
+
+def typo_cases(language, words, near, rng):
+    known = set(words)
+    pool = [w for w in words if len(w) >= 3]
+    cases = []
+    for kind in ("substitution", "transposition", "deletion", "insertion"):
+        kind = language + "-" + kind
+        made = 0
+        while made < PER_KIND:
+            word = rng.choice(pool)
+            typed = typo(word, kind, rng, near)
+            if typed == word or typed in known:
+                continue
+            cases.append((kind, typed, word))
+            made += 1
+    return cases
+
+
+def english_cases(words, codespell, rng):
+    known = set(words)
+    cases = typo_cases("en", words, NEAR, rng)
+    misspelt = []
+    with open(codespell, encoding="utf-8") as f:
+        for line in f:
+            typed, _, fixes = line.strip().partition("->")
+            fix = fixes.split(",")[0].strip()
+            if "," not in fixes and fix in known and typed.isascii() and typed.isalpha() \
+                    and typed.islower() and typed not in known:
+                misspelt.append((typed, fix))
+    for typed, fix in rng.sample(misspelt, min(PER_KIND, len(misspelt))):
+        cases.append(("en-misspelling", typed, fix))
+    return cases
+
+
+def pinyin_cases(jieba_dict, unihan_dir, rng):
+    readings = {}
+    for cp, field, value in unihan(unihan_dir, "Unihan_Readings.txt"):
+        if field in ("kMandarin", "kHanyuPinlu", "kXHC1983") and 0x4E00 <= cp <= 0x9FFF:
+            keys = readings.setdefault(chr(cp), [])
+            for reading, _ in readings_of(field, value):
+                key = toneless(reading)
+                if key and key not in keys:
+                    keys.append(key)
+    words = []
+    with open(jieba_dict, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2 and fields[1].isdigit() and len(fields[0]) >= 2 \
+                    and all(c in readings for c in fields[0]):
+                words.append((int(fields[1]), fields[0]))
+    words.sort(key=lambda cw: -cw[0])
+    certain = [w for _, w in words if all(len(readings[c]) == 1 for c in w)][:TOP_WORDS]
+
+    def key(word):
+        return "".join(readings[c][0] for c in word)
+
+    cases = []
+    for _ in range(PER_KIND):
+        parts = rng.sample(certain, 2 if rng.random() < 0.7 else 3)
+        cases.append(("py-phrase", "".join(key(p) for p in parts), "".join(parts)))
+    for _, word in [cw for cw in words if len(cw[1]) == 2][:100]:
+        cases.append(("py-initials", "".join(readings[c][0][0] for c in word), word))
+    for word in rng.sample(certain, PER_KIND):
+        typed = key(word)
+        i = rng.randrange(len(typed))
+        cases.append(("py-mistyped", typed[:i] + rng.choice(NEAR[typed[i]]) + typed[i + 1:], word))
+    for word in rng.sample(certain, PER_KIND):
+        cases.append(("py-word", key(word), word))
+    return cases
+
+
+TONE_KEYS = {"\u0301": "s", "\u0300": "f", "\u0309": "r", "\u0303": "x", "\u0323": "j"}
+MARK_KEYS = {"\u0302": None, "\u0306": "w", "\u031b": "w"}  # circumflex: the vowel again
+
+
+def telex(word):
+    """(raw keys, field text): the tone key last in both; the field holds the composed letters."""
+    raw, field, tone = "", "", ""
+    for ch in word:
+        if ch == "đ":
+            raw, field = raw + "dd", field + ch
+            continue
+        parts = unicodedata.normalize("NFD", ch)
+        base, marks = parts[0], parts[1:]
+        kept = ""
+        raw += base
+        for m in marks:
+            if m in TONE_KEYS:
+                tone = TONE_KEYS[m]
+            else:
+                raw += MARK_KEYS[m] or base
+                kept += m
+        field += unicodedata.normalize("NFC", base + kept)
+    return raw + tone, field + tone
+
+
+def vietnamese_cases(dic, rng):
+    words = []
+    with open(dic, encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            word = line.split("/")[0].strip()
+            if word and word == word.lower() and " " not in word and word.isalpha() \
+                    and any(m in unicodedata.normalize("NFD", word) for m in TONE_KEYS):
+                words.append(word)
+    cases = []
+    for word in rng.sample(words, PER_KIND):
+        raw, field = telex(word)
+        cases.append(("vi-endtone-raw", raw, word))
+        cases.append(("vi-endtone-field", field, word))
+    for word in rng.sample([w for w in words if sum(ch in NEAR for ch in w) >= 2], PER_KIND):
+        _, field = telex(word)
+        letters = [i for i, ch in enumerate(field[:-1]) if ch in NEAR]
+        i = rng.choice(letters)
+        cases.append(("vi-onekey", field[:i] + rng.choice(NEAR[field[i]]) + field[i + 1:], word))
+    return cases
+
+
+def main():
+    if len(sys.argv) != 8:
+        sys.exit(__doc__)
+    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, output = sys.argv[1:]
+    rng = random.Random(SEED)
+    cases = english_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, rng) \
+        + pinyin_cases(jieba_dict, unihan_dir, rng) \
+        + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng) \
+        + vietnamese_cases(vi_dic, rng)
+    tmp = output + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.writelines("%s\t%s\t%s\n" % case for case in cases)
+    os.replace(tmp, output)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,115 @@
+/* Layout of the handwriting resource image: section names and kinds, the model record
+ * layouts (header words, record sizes and field offsets) and the character n-gram's
+ * nodes, links and states. The one description shared by the engine's reader, the
+ * image writer and the tests; it holds no code. Multi-byte values are little-endian
+ * and may sit at any address. */
+#ifndef HWR_FORMAT_H
+#define HWR_FORMAT_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- sections ----
+ * A section is "name\n", an int32 length and that many bytes of data. The image is a
+ * run of top-level sections; a model or language-model payload is a run of
+ * sub-sections of the same framing. */
+#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik" sub-sections */
+#define HWR_SECTION_LM "lms"     /* language-model payload: "chn" sub-sections */
+#define HWR_SUB_GMM "gmm"        /* main model (392-value direction feature) */
+#define HWR_SUB_HMM "hmm"        /* HMM rescoring model (4-value frames) */
+#define HWR_SUB_GEO "geo"        /* geometric model of the text-line mode (8 values) */
+#define HWR_SUB_QIK "qik"        /* quick model (392 values) */
+#define HWR_SUB_NGRAM "chn"      /* character n-gram model */
+#define HWR_NAME_MAX 15          /* letters of a top-level section name that are read */
+
+/* Section kinds of the section reader. */
+enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
+
+/* ---- model records ----
+ * Layout 3 (Gaussian mixtures a class) and layout 4 (HMMs a class). The header is 13
+ * (layout 3) or 14 (layout 4) int32 words; layout 4 has numTransP after numState. */
+#define HWR_LAYOUT_MIXTURE 3
+#define HWR_LAYOUT_HMM 4
+#define HWR_HEAD_WORDS_V3 13
+#define HWR_HEAD_WORDS_V4 14
+/* Byte offsets of the header words both layouts share. */
+#define HWR_HEAD_VERSION 0
+#define HWR_HEAD_USEVARI 4
+#define HWR_HEAD_USEPOOL 8
+#define HWR_HEAD_GROUPS 12 /* layout 3: group positions; layout 4: HMM records */
+#define HWR_HEAD_VECSIZE 16
+#define HWR_HEAD_SCRSCALE 20
+#define HWR_HEAD_FEATSHIFT 24
+#define HWR_HEAD_WORD7 28
+#define HWR_HEAD_NUMSTATE 32
+/* The four words after numState (layout 4 has numTransP first, and them one word on). */
+#define HWR_HEAD_NUMTRANSP_V4 36
+#define HWR_HEAD_TAIL_V3 36
+#define HWR_HEAD_TAIL_V4 40
+#define HWR_TAIL_NUMPDF 0
+#define HWR_TAIL_NUMHMMID 4
+#define HWR_TAIL_NUMLEX 8
+#define HWR_TAIL_TRANSFORM 12
+
+/* Transition record (layout 4): int32 count (2 or 3), stay, advance and skip costs. */
+#define HWR_TRANS_REC 16
+#define HWR_TRANS_COUNT 0
+#define HWR_TRANS_STAY 4
+#define HWR_TRANS_ADVANCE 8
+#define HWR_TRANS_SKIP 12
+#define HWR_TRANS_WITH_SKIP 3 /* count of a record whose state may be skipped */
+
+/* HMM record (layout 4): int16 mixtures, int16 states, int32 first transition record,
+ * first distribution, mean and spread of the HMM's scores. */
+#define HWR_HMM_REC 20
+#define HWR_HMM_MIX 0
+#define HWR_HMM_STATES 2
+#define HWR_HMM_TRANS 4
+#define HWR_HMM_PDF 8
+#define HWR_HMM_MEAN 12
+#define HWR_HMM_STDV 16
+
+/* States of all the HMMs of one class together, at most. */
+#define HWR_HMM_MAX_STATES 4096
+
+/* Class record: int32 category mask, uint32 code, int32 model position; layout 4 adds
+ * int16 HMM count and int16 state count. */
+#define HWR_CLASS_REC_V3 12
+#define HWR_CLASS_REC_V4 16
+#define HWR_CLASS_MASK 0
+#define HWR_CLASS_CODE 4
+#define HWR_CLASS_MODPOS 8
+#define HWR_CLASS_NUMHMM 12
+#define HWR_CLASS_NUMSTATE 14
+
+/* ---- character n-gram ("chn" data) ----
+ * int32 order, scaleA, scaleB, order + 1 level counts, then the levels 0..order of
+ * 8-byte nodes: uint16 code, int8 score, int8 back-off, uint32 link. Below the top
+ * level the link holds the node's children on the next level (first index, count);
+ * on the top level, and for a childless node above level 1, it holds the back-off
+ * state. */
+#define HWR_LM_MAX_ORDER 6
+#define HWR_NODE_SIZE 8
+#define HWR_NODE_CODE 0
+#define HWR_NODE_SCORE 2
+#define HWR_NODE_BACKOFF 3
+#define HWR_NODE_LINK 4
+#define HWR_LINK_FIRST_MASK 0xFFFFFu
+#define HWR_LINK_COUNT_SHIFT 20
+#define HWR_LINK_COUNT_MASK 0x1FFu
+#define HWR_STATE_LEVEL_SHIFT 29
+#define HWR_LM_LINK(first, count) \
+    (((uint32_t)(first) & HWR_LINK_FIRST_MASK) | (((uint32_t)(count) & HWR_LINK_COUNT_MASK) << HWR_LINK_COUNT_SHIFT))
+#define HWR_LINK_FIRST(link) ((int32_t)((uint32_t)(link) & HWR_LINK_FIRST_MASK))
+#define HWR_LINK_COUNT(link) ((int32_t)(((uint32_t)(link) >> HWR_LINK_COUNT_SHIFT) & HWR_LINK_COUNT_MASK))
+#define HWR_LM_STATE(level, index) \
+    (((uint32_t)(level) << HWR_STATE_LEVEL_SHIFT) | ((uint32_t)(index) & HWR_LINK_FIRST_MASK))
+#define HWR_LM_LEVEL(state) ((int32_t)((uint32_t)(state) >> HWR_STATE_LEVEL_SHIFT))
+#define HWR_LM_INDEX(state) ((int32_t)((uint32_t)(state) & HWR_LINK_FIRST_MASK))
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
