@@ -22,7 +22,6 @@
 #include <QtTest>
 #include <atomic>
 #include <fstream>
-#include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -95,6 +94,9 @@ private slots:
     void mixedEvents();
     void cleanupTestCase();
 
+public:
+    Q_INVOKABLE void markCaughtUp() { ++m_caughtUp; }
+
 private:
     // Runs events [0, count) on a thread of its own while the GUI thread runs. With a pace, the
     // driver waits for the GUI thread to have handled everything before each pace-th event, as a
@@ -103,6 +105,7 @@ private:
 
     QQmlApplicationEngine* m_engine = nullptr;
     StallMeter m_stall;
+    std::atomic<int> m_caughtUp{0};
 };
 
 void TestSoak::initTestCase()
@@ -137,10 +140,12 @@ void TestSoak::drive(int count, int pace, const std::function<void(int)>& event)
         for (int i = 0; i < count; ++i) {
             event(i);
             if (pace > 0 && i % pace == pace - 1) {
-                // Queued behind what the event's callbacks posted to the GUI thread.
-                std::promise<void> caughtUp;
-                QMetaObject::invokeMethod(this, [&caughtUp] { caughtUp.set_value(); }, Qt::QueuedConnection);
-                caughtUp.get_future().wait();
+                // Queued behind what the event's callbacks posted to the GUI thread. Only an
+                // atomic crosses the queue, whose locking the thread sanitizer cannot see.
+                const int wanted = m_caughtUp + 1;
+                QMetaObject::invokeMethod(this, "markCaughtUp", Qt::QueuedConnection);
+                while (m_caughtUp < wanted)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             // counted only after the wait: the GUI thread stops running its loop once all are done
             done = i + 1;
