@@ -83,6 +83,18 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
 #define HWR_CLASS_NUMHMM 12
 #define HWR_CLASS_NUMSTATE 14
 
+/* Bounds the loader checks on a model's constants (a record outside them is not loaded,
+ * and its descriptor's reject says why). With them every score fits 64 bits:
+ *  - featShift and tshift 0..31, so their difference (the transform's right shift) is too;
+ *  - A (layout 3, the weight of the squared differences) 0..65535: a partial score is then
+ *    below 2^16 * 4096 * 2^32 = 2^60 (sub-vectors of at most 4096 values, differences of two
+ *    16-bit values); B, the layout-4 constants and weights, transition penalties and HMM
+ *    means may be any 32-bit value and are added in 64 bits;
+ *  - scrStdDev (the fusion weight) 0..65535.
+ * Scores are saturated to +-10^9 where they return to 32 bits. */
+#define HWR_SHIFT_MAX 31
+#define HWR_WEIGHT_MAX 65535
+
 /* ---- character n-gram ("chn" data) ----
  * int32 order, scaleA, scaleB, order + 1 level counts, then the levels 0..order of
  * 8-byte nodes: uint16 code, int8 score, int8 back-off, uint32 link. Below the top
@@ -107,6 +119,13 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
     (((uint32_t)(level) << HWR_STATE_LEVEL_SHIFT) | ((uint32_t)(index) & HWR_LINK_FIRST_MASK))
 #define HWR_LM_LEVEL(state) ((int32_t)((uint32_t)(state) >> HWR_STATE_LEVEL_SHIFT))
 #define HWR_LM_INDEX(state) ((int32_t)((uint32_t)(state) & HWR_LINK_FIRST_MASK))
+
+/* ---- integrity section ----
+ * The image the HMI reads ends with "crc\n", int32 8, uint32 the bytes before the section,
+ * uint32 their CRC-32 (IEEE). The engine passes it over as a section it does not know; the
+ * HMI checks it before loading (tools/hwrwriter/hwrseal.c writes it). */
+#define HWR_SECTION_SEAL "crc"
+#define HWR_SEAL_SIZE 16
 
 #ifdef __cplusplus
 }

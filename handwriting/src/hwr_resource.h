@@ -31,17 +31,7 @@ int hwr_section_read(const uint8_t *image, int32_t size, int32_t pos, int32_t *d
 /* Model slots. */
 enum { HWR_SLOT_GMM = 0, HWR_SLOT_HMM = 1, HWR_SLOT_GEO = 2, HWR_SLOT_QIK = 3, HWR_SLOTS = 4 };
 
-/* Bounds the loader checks on a model's constants (a record outside them is not loaded,
- * and its descriptor's reject says why). With them every score fits 64 bits:
- *  - featShift and tshift 0..31, so their difference (the transform's right shift) is too;
- *  - A (layout 3, the weight of the squared differences) 0..65535: a partial score is then
- *    below 2^16 * 4096 * 2^32 = 2^60 (sub-vectors of at most 4096 values, differences of two
- *    16-bit values); B, the layout-4 constants and weights, transition penalties and HMM
- *    means may be any 32-bit value and are added in 64 bits;
- *  - scrStdDev (the fusion weight) 0..65535.
- * Scores are saturated to +-10^9 where they return to 32 bits. */
-#define HWR_SHIFT_MAX 31
-#define HWR_WEIGHT_MAX 65535
+/* The bounds on the model constants the loader checks are in hwr_format.h. */
 
 /* A model descriptor: the header words and pointers into the image. */
 typedef struct hwr_model {

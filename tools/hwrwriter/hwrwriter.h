@@ -94,7 +94,7 @@ void hwrw_ngram(hwrw_buf_t *b, int32_t order, int32_t scaleA, int32_t scaleB, co
 
 /* Integrity section (hwrseal.c): ends the image with "crc\n", length 8, the bytes before the
  * section and their CRC-32; an existing one at the end is replaced. */
-#define HWRW_SEAL_SIZE 16
+#define HWRW_SEAL_SIZE HWR_SEAL_SIZE
 uint32_t hwrw_crc32(const uint8_t *data, size_t n);
 void hwrw_seal(hwrw_buf_t *b);
 
