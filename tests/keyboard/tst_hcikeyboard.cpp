@@ -356,6 +356,12 @@ void TestHciKeyboard::pinyin_data()
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
+    // keyed by the reading the word uses, not the character's commonest
+    QTest::newRow("polyphonic character in a name") << QByteArray("keshimier") << QStringLiteral("克什米尔") << 1
+                                                    << exact;
+    QTest::newRow("polyphonic character's rarer reading")
+        << QByteArray("niuzaiku") << QStringLiteral("牛仔裤") << 1 << exact;
+    QTest::newRow("polyphonic character in a verb") << QByteArray("youshui") << QStringLiteral("游说") << 2 << exact;
     QTest::newRow("typed in capitals") << QByteArray("ZhongGuo") << QStringLiteral("中国") << 1 << exact;
     QTest::newRow("sentence") << QByteArray("woaini") << QStringLiteral("我爱你") << 1 << fromDecoder;
     QTest::newRow("words as one string") << QByteArray("beijingdaxue") << QStringLiteral("北京大学") << 1 << exact;
