@@ -8,7 +8,8 @@ their toneless pinyin, for kbdict-build --keyed:
               (unicode-data), once per reading, weighted by jieba's count of the character.
 
   initials    the first letters of the syllables of the INITIALS_WORDS most frequent words
-              ("zg" for 中国), when they are all consonants and so never a syllable's spelling.
+              ("zg" for 中国), of their likeliest spelling, when they are all consonants and so
+              never a syllable's spelling.
 
 A word with a polyphonic character is keyed by the spellings under which the pinyin decoder's
 lexicon lists it (kbpinyin-readings tries at most MAX_TRIED combinations of the characters'
@@ -194,7 +195,7 @@ def main():
         top = keyed[0][1]
         for key, share, _ in keyed[:MAX_KEYS]:
             lines.append("%s\t%s\t%d" % (key, word, max(1, round(count * share / top))))
-        initials = "".join(readings[ord(c)][0][0][0][0] for c in word)  # of each most common reading
+        initials = "".join(r[0] for r in keyed[0][2])  # of the likeliest spelling: 乐器 "yq", not "lq"
         if not VOWELS & set(initials):
             frequent.append((count, initials, word))
     frequent.sort(key=lambda f: -f[0])
