@@ -471,6 +471,16 @@ void TestE2e::powerAndVoltage()
     answer = sim("power 1");
     QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
     QTRY_VERIFY(!item("powerScreen")->isVisible());
+    // Standby blanks the screen; sleep-out brings it back, and the vehicle is out of standby with it.
+    answer = sim("standby");
+    QVERIFY2(answer.join('|').contains(QStringLiteral("ack standby")), qPrintable(answer.join('|')));
+    QTRY_COMPARE(item("powerScreen")->property("text").toString(), QStringLiteral("Standby"));
+    QVERIFY(sim("state").contains(QStringLiteral("standby=1")));
+    sim("sleepout");
+    QTRY_VERIFY(!item("powerScreen")->isVisible());
+    answer = sim("state");
+    QVERIFY2(answer.contains(QStringLiteral("standby=0")) && answer.contains(QStringLiteral("ignition=on")),
+             qPrintable(answer.join('|')));
     sim("voltage 1");
     QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
     // The two warnings share the banner; one clearing leaves the other.
