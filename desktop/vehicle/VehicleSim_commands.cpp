@@ -173,7 +173,7 @@ const std::vector<Command> Commands = {
      }},
     {"ignoff", "ignoff", "ignition off (kind 19)", 0, 0,
      [](VehicleSim& sim, const Args&, Out& out) { delivered(sim.ignitionOff(), out); }},
-    {"sleepout", "sleepout", "sleep-out (kind 20); ignition on again", 0, 0,
+    {"sleepout", "sleepout", "sleep-out (kind 20); ignition on again, out of standby", 0, 0,
      [](VehicleSim& sim, const Args&, Out& out) { delivered(sim.sleepOut(), out); }},
     {"voltage", "voltage RESULT", "supply-voltage check (kind 29): 0 normal, 1 high, 2 low", 1, 1,
      [](VehicleSim& sim, const Args& a, Out& out) { delivered(sim.voltage(toInt(a[0], "RESULT")), out); }},

@@ -58,9 +58,13 @@ int VehicleSim::ignitionOff()
     return deliverCommon(APP_COMMON_CALLBACK_POWER_IGN_OFF, passNothing());
 }
 
+// Leaving sleep ends a standby as well: the HMI's screen comes back on it.
 int VehicleSim::sleepOut()
 {
-    update([](State& s) { s.ignitionOn = true; });
+    update([](State& s) {
+        s.ignitionOn = true;
+        s.standby = false;
+    });
     return deliverCommon(APP_COMMON_CALLBACK_PSLEEP_OUT_INFORM, passNothing());
 }
 

@@ -371,12 +371,14 @@ void TestE2e::handwriting()
     shot("08-handwriting-candidates");
     pick("handwriteCandidates", "hwCandidate_", candidates.indexOf(QStringLiteral("十")));
     QTRY_COMPARE(text("inputField"), QStringLiteral("十"));
+    // A pick leaves only what may follow it: the candidates of the typed character are gone.
+    QTRY_VERIFY2(count("handwritePredictions") > 0, "no predictions after picking 十");
+    QCOMPARE(count("handwriteCandidates"), 0);
 
     // Rewrite takes the rows of the character before away, so nothing stale can be picked.
-    QVERIFY(count("handwriteCandidates") > 0);
     click("handwriteClear");
-    QTRY_COMPARE(count("handwriteCandidates"), 0);
-    QCOMPARE(count("handwritePredictions"), 0);
+    QTRY_COMPARE(count("handwritePredictions"), 0);
+    QCOMPARE(count("handwriteCandidates"), 0);
 
     // A stroke that runs off the pad to the left and the top still reads: the pad holds its
     // points to its edge, since the engine refuses negative coordinates.
@@ -385,6 +387,8 @@ void TestE2e::handwriting()
     click("handwriteRecognize");
     QTRY_COMPARE(recognised.count(), 1);
     QVERIFY2(count("handwriteCandidates") > 0, "a stroke leaving the pad gives no candidates");
+    click("handwriteClear");
+    QTRY_COMPARE(count("handwriteCandidates"), 0);
 }
 
 void TestE2e::languageSwitch()
@@ -467,6 +471,16 @@ void TestE2e::powerAndVoltage()
     answer = sim("power 1");
     QVERIFY2(answer.join('|').contains(QStringLiteral("ack power")), qPrintable(answer.join('|')));
     QTRY_VERIFY(!item("powerScreen")->isVisible());
+    // Standby blanks the screen; sleep-out brings it back, and the vehicle is out of standby with it.
+    answer = sim("standby");
+    QVERIFY2(answer.join('|').contains(QStringLiteral("ack standby")), qPrintable(answer.join('|')));
+    QTRY_COMPARE(item("powerScreen")->property("text").toString(), QStringLiteral("Standby"));
+    QVERIFY(sim("state").contains(QStringLiteral("standby=1")));
+    sim("sleepout");
+    QTRY_VERIFY(!item("powerScreen")->isVisible());
+    answer = sim("state");
+    QVERIFY2(answer.contains(QStringLiteral("standby=0")) && answer.contains(QStringLiteral("ignition=on")),
+             qPrintable(answer.join('|')));
     sim("voltage 1");
     QTRY_COMPARE(item("vehicleBanner")->property("text").toString(), QStringLiteral("Supply voltage too high"));
     // The two warnings share the banner; one clearing leaves the other.

@@ -10,9 +10,20 @@ Item {
 
     property var strokes: []
     property int strokeCount: 0
-    // Rewrite empties both rows; a recognition fills the candidates, a pick the predictions.
+    // Rewrite empties both rows. The rows follow what the controller announces: a recognition
+    // fills the candidates; a pick announces only its predictions, so the candidates of the
+    // character already typed are hidden then.
     property bool candidatesShown: true
     property bool predictionsShown: true
+
+    Connections {
+        target: systemCtrl
+        function onHandWriteAlternateListChanged() { pad.candidatesShown = true }
+        function onHandWritePredictListChanged() {
+            pad.candidatesShown = false
+            pad.predictionsShown = true
+        }
+    }
 
     function clearInk() {
         systemCtrl.clearHandWritePoint()
@@ -23,13 +34,11 @@ Item {
     function pick(character) {
         systemCtrl.setSelectedHandWriteHanzi(character, "")
         clearInk()
-        pad.predictionsShown = true
         pad.committed(character)
     }
     function recognize() {
         recognizeTimer.stop()
         systemCtrl.handWriteRecognize()
-        pad.candidatesShown = true
     }
     function rewrite() {
         recognizeTimer.stop()
