@@ -369,10 +369,10 @@ static void test_rules(void)
     hwr_summary_t s3 = bars;
     s3.frames = 7;
     CHECK_EQ(hwr_rule_penalties(&s3, '3'), 2);
-    /* the fifth non-CJK candidate worse than the first four drops back */
+    /* the fifth non-CJK candidate worse than the first four drops back, into the row */
     cand_t list[6];
     for (int i = 0; i < 6; i++) {
-        list[i].code = 0x4E00u + 0x100u * (uint32_t)(i == 1) + (i == 1 ? 0 : (uint32_t)('a' - 0x4E00 + i));
+        list[i].code = (uint32_t)('a' + i);
         list[i].dist = 100 * i;
         list[i].index = i;
     }
@@ -383,7 +383,43 @@ static void test_rules(void)
     none.frames = 5;
     hwr_rules_apply(&none, list, 6);
     CHECK_EQ(list[4].dist, 400);
-    CHECK_EQ(list[5].dist, 500 + 32767);
+    CHECK_EQ(list[5].dist, 400 + HWR_RULE_MARGIN); /* behind the fourth, not 32,767 on */
+}
+
+/* Pushed-back candidates land behind every candidate left standing, in the order the
+ * push-backs gave, near enough to stay within the decoder's window; without a standing
+ * candidate the push-backs stay whole. */
+static void test_rules_pull_in(void)
+{
+    enum { P = 32767 };
+    struct {
+        int32_t dist[4];  /* after the push-backs */
+        uint8_t pens[4];
+        int32_t want[4];
+    } rows[] = {
+        /* a refused best candidate goes behind the accepted ones */
+        { { 0 + P, 300, 900, 1200 + P }, { 1, 0, 0, 1 }, { 900 + HWR_RULE_MARGIN, 300, 900, 1200 } },
+        /* refused twice ('3') goes behind refused once, by the margin again */
+        { { 100 + 2 * P, 200 + P, 500, 50 + P }, { 2, 1, 0, 1 },
+          { 500 + HWR_RULE_MARGIN + 1 + HWR_RULE_MARGIN, 500 + HWR_RULE_MARGIN + 1, 500, 500 + HWR_RULE_MARGIN } },
+        /* already far behind: its own distance, never further */
+        { { 9000 + P, 100, 200, 300 }, { 1, 0, 0, 0 }, { 9000, 100, 200, 300 } },
+        /* nothing accepted: the piece as a whole is implausible, the push-backs stand */
+        { { 10 + P, 20 + P, 30 + P, 40 + 2 * P }, { 1, 1, 1, 2 }, { 10 + P, 20 + P, 30 + P, 40 + 2 * P } },
+    };
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        cand_t list[4];
+        for (int i = 0; i < 4; i++) {
+            list[i].dist = rows[r].dist[i];
+            list[i].code = (uint32_t)('a' + i);
+            list[i].index = i;
+        }
+        hwr_rules_pull_in(list, rows[r].pens, 4);
+        for (int i = 0; i < 4; i++) {
+            if (list[i].dist != rows[r].want[i]) fprintf(stderr, "pull-in row %zu, candidate %d\n", r, i);
+            CHECK_EQ(list[i].dist, rows[r].want[i]);
+        }
+    }
 }
 
 /* Identical shapes: the frequent character goes first unless its twin leads by more than
@@ -517,6 +553,7 @@ int main(void)
     test_hmm_table_room();
     test_fusion();
     test_rules();
+    test_rules_pull_in();
     test_twins();
     test_tap();
     test_trigger();
