@@ -451,6 +451,42 @@ static void test_twins(void)
     }
 }
 
+/* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised
+ * shape resembles; larger ink, or two dabs, reads as its ten times larger copy does. */
+static void test_dab(void)
+{
+    static const hwr_inkpt_t dab[] = { { 40, 40, 1 }, { 40 + HWR_DAB_UNITS, 44, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t over[] = { { 40, 40, 1 }, { 41 + HWR_DAB_UNITS, 44, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t two[] = { { 40, 40, 1 }, { 42, 42, 1 }, { -1, -1, 0 }, { 40, 50, 1 }, { 42, 52, 1 }, { -1, -1, 0 } };
+    struct { const hwr_inkpt_t *ink; int32_t count; int stop; } rows[] = {
+        { dab, 3, 1 }, { over, 3, 0 }, { two, 6, 0 },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk('a', 0x8, 0), mk('.', 0x8, 1) };
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | 0x0F);
+        hwr_cls_set_option(cls, 0x02000000u);
+        hwr_inkpt_t big[6];
+        for (int32_t k = 0; k < rows[i].count; k++) {
+            big[k] = rows[i].ink[k];
+            if (big[k].pen) big[k].x = 10 * big[k].x, big[k].y = 10 * big[k].y;
+        }
+        uint32_t bigCodes[16];
+        int32_t bigDists[16];
+        int32_t nb = hwr_cls_classify(cls, big, rows[i].count, 16, bigCodes, bigDists);
+        int32_t n = hwr_cls_classify(cls, rows[i].ink, rows[i].count, 16, codes, dists);
+        if (n != nb || n < 1) fprintf(stderr, "dab row %zu: %d and %d candidates\n", i, (int)n, (int)nb);
+        CHECK_EQ(n, nb);
+        if (n < 1) continue;
+        if (rows[i].stop) {
+            CHECK_EQ(codes[0], '.');
+            for (int32_t k = 1; k < n; k++) CHECK_EQ(dists[k] - dists[0] >= HWR_RULE_MARGIN, 1);
+        } else {
+            for (int32_t k = 0; k < n; k++) CHECK_EQ(codes[k], bigCodes[k]);
+        }
+    }
+}
+
 /* A tap (one spot, however many points the pad reports there) reads as '.', when the range
  * has that class; a piece with a direction goes through the models. */
 static void test_tap(void)
@@ -556,6 +592,7 @@ int main(void)
     test_rules_pull_in();
     test_twins();
     test_tap();
+    test_dab();
     test_trigger();
     test_learning();
     CHECK_DONE();
