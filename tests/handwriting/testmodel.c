@@ -67,6 +67,18 @@ static hwrw_class_t *class_list(const tm_class_t *cls, int n, const int32_t *sta
     return classes;
 }
 
+/* What every record of the test models has: its layout, sizes and class list. */
+static void record_head(hwrw_model_t *m, int version, int vecSize, int n, hwrw_class_t *classes)
+{
+    memset(m, 0, sizeof *m);
+    m->version = version;
+    m->usePool = 1;
+    m->vecSize = vecSize;
+    m->scrScale = 1;
+    m->numLex = n;
+    m->classes = classes;
+}
+
 void tm_gmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, int vecSize, int sub)
 {
     int streams = vecSize / sub;
@@ -79,11 +91,7 @@ void tm_gmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, int vecSize, int
         clusterId[c] = c;
         pop[c] = 1;
     }
-    memset(m, 0, sizeof *m);
-    m->version = 3;
-    m->usePool = 1;
-    m->vecSize = vecSize;
-    m->scrScale = 1;
+    record_head(m, 3, vecSize, n, class_list(cls, n, NULL));
     m->numSDPdf = n;
     m->subVecDim = sub;
     m->streamNum = streams;
@@ -98,24 +106,16 @@ void tm_gmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, int vecSize, int
     m->pdfIndex = idx;
     m->numGroups = n;
     m->groupPos = groups;
-    m->numLex = n;
-    m->classes = class_list(cls, n, NULL);
 }
 
 void tm_hmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, const int32_t *states)
 {
     uint16_t *ids = calloc((size_t)n, 2);
     for (int c = 0; c < n; c++) ids[c] = (uint16_t)c;
-    memset(m, 0, sizeof *m);
-    m->version = 4;
-    m->usePool = 1;
-    m->vecSize = HWR_HMM_DIM;
-    m->scrScale = 1;
+    record_head(m, 4, HWR_HMM_DIM, n, class_list(cls, n, states));
     m->numHMM = n;
     m->numID = n;
     m->hmmId = ids;
-    m->numLex = n;
-    m->classes = class_list(cls, n, states);
 }
 
 void tm_record_free(hwrw_model_t *m)
