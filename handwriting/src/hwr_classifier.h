@@ -23,6 +23,7 @@ extern "C" {
 /* Option selectors (bits 24-27 of an option value) and an option value of a selector;
  * the range and options words are those of iHCR.h. */
 #define HWR_OPT_RANGE 1
+#define HWR_RANGE_CLASSES 0x0FFFFFFFu /* the range's class-mask bits; the top four are flags */
 #define HWR_OPT_OPTIONS 2
 #define HWR_OPT_LIMIT 3
 #define HWR_OPT_SELECTOR_BITS 0x0F000000u
