@@ -18,6 +18,8 @@ const double kRowOffset[3] = {0.0, 0.25, 0.75};
 const int kCorrectionShift = 4; // a correction weighs 1/16 of a completion
 const int kMaxTypedLetters = 64;
 const int kMaxExactKeyed = 8; // characters and words of a keyed resource ahead of the completions
+const int kMaxSentences = 16; // splits of pinyin letters into words listed
+const double kMistypeBits = 8.0; // a mistyped key weighs as a word 256 times rarer
 
 struct Scored {
     uint32_t index;
@@ -458,16 +460,32 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
-    if (w == 0) {
-        const QString sentence = segmented(key);
-        if (!sentence.isEmpty())
-            take({sentence, 0, false, false});
-    }
-    if (!fromDecoder.empty())
-        take(fromDecoder.front());
+    // The likeliest split first, then the decoder's sentence and the next two splits, then the
+    // decoder's words of the first syllables (to take the sentence a word at a time), the
+    // corrections, then the other splits: on random pairs of words the intended one is often a
+    // homophone's split.
+    // A word one mistyped key away goes ahead when it is likelier than the split, its mistyped key
+    // costing kMistypeBits ("siangshan": 香山, not 死昂山).
+    const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
+    const size_t firstSplits = 3, decoderWords = 4;
+    size_t d = 0, s = 0;
+    if (!corrections.empty()
+        && (sentences.empty()
+            || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
+        take(corrections.front());
+    for (; s < sentences.size() && s < 1; ++s)
+        take({sentences[s].text, 0, false, false});
+    if (d < fromDecoder.size())
+        take(fromDecoder[d++]);
+    for (; s < sentences.size() && s < firstSplits; ++s)
+        take({sentences[s].text, 0, false, false});
+    for (; !sentences.empty() && d < fromDecoder.size() && d <= decoderWords; ++d)
+        take(fromDecoder[d]);
     for (const Candidate& c : corrections)
         take(c);
-    for (size_t d = 1; w < words.size() || d < fromDecoder.size();) {
+    for (; s < sentences.size(); ++s)
+        take({sentences[s].text, 0, false, false});
+    while (w < words.size() || d < fromDecoder.size()) {
         if (w < words.size())
             take(words[w++]);
         if (d < fromDecoder.size())
@@ -476,44 +494,73 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     return merged;
 }
 
-QString CKbRecogniser::segmented(const QByteArray& key) const
+double CKbRecogniser::wordBits(uint64_t frequency) const
 {
-    // The likeliest split of the letters into the resource's words, each the most frequent of its
-    // key: the least sum of -log2(frequency / total) + a cost a word, so fewer, longer words win.
-    const int n = key.size();
-    if (n < 4)
-        return QString();
+    // -log2(frequency / total) + a cost a word, so that fewer, longer words win a split.
     const double wordCost = 6.0;
-    const double logTotal = std::log2(double(m_totalFrequency) + 1.0);
-    std::vector<double> best(size_t(n) + 1, INFINITY);
-    std::vector<int> from(size_t(n) + 1, -1);
-    std::vector<uint32_t> entry(size_t(n) + 1, 0);
-    best[0] = 0;
+    return wordCost + std::log2(double(m_totalFrequency) + 1.0) - std::log2(double(frequency) + 1.0);
+}
+
+std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted) const
+{
+    // The likeliest splits of the letters into the resource's words, a split scored by the sum
+    // of its words' wordBits.
+    // A key's entries are its homophones (白衣, 白蚁 for "baiyi"): the first kHomophones of each
+    // key are tried, so that a split's other readings come next when the likeliest is not meant.
+    // The best `wanted` splits are kept at every position (a k-best Viterbi over the letters).
+    const int n = key.size();
+    std::vector<Split> sentences;
+    if (n < 4 || wanted <= 0)
+        return sentences;
+    const uint32_t kHomophones = 6;
+    struct Path {
+        double cost;
+        int from;      // position the last word starts at
+        int fromPath;  // index of the path there
+        uint32_t entry;
+    };
+    std::vector<std::vector<Path>> paths(size_t(n) + 1);
+    paths[0].push_back({0.0, -1, -1, 0});
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(best[size_t(i)]))
+        if (paths[size_t(i)].empty())
             continue;
         for (int j = i + 1; j <= n && j - i <= kMaxTypedLetters; ++j) {
             const QByteArray part = key.mid(i, j - i);
             const auto range = m_words->prefixRange(part);
             if (range.first == range.second)
                 break; // no longer key begins with these letters either
-            if (std::strlen(m_words->key(range.first)) != size_t(part.size()))
-                continue;
-            const double cost = best[size_t(i)] + wordCost + logTotal
-                                - std::log2(double(m_words->frequency(range.first)) + 1.0);
-            if (cost < best[size_t(j)]) {
-                best[size_t(j)] = cost;
-                from[size_t(j)] = i;
-                entry[size_t(j)] = range.first;
+            std::vector<Path>& at = paths[size_t(j)];
+            // Entries of one key come first in its range, by frequency, highest first.
+            for (uint32_t e = range.first; e < range.second && e - range.first < kHomophones
+                                           && std::strlen(m_words->key(e)) == size_t(part.size());
+                 ++e) {
+                if (keyedByInitials(e))
+                    continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
+                const double word = wordBits(m_words->frequency(e));
+                for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
+                    const Path next{paths[size_t(i)][p].cost + word, i, int(p), e};
+                    if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
+                        break; // the paths at i rise in cost: no later one gets in either
+                    at.insert(std::upper_bound(at.begin(), at.end(), next,
+                                               [](const Path& a, const Path& b) { return a.cost < b.cost; }),
+                              next);
+                    if (at.size() > size_t(wanted))
+                        at.pop_back();
+                }
             }
         }
     }
-    if (!std::isfinite(best[size_t(n)]) || from[size_t(n)] == 0)
-        return QString(); // no split, or one word: listed already
-    QString sentence;
-    for (int j = n; j > 0; j = from[size_t(j)])
-        sentence.prepend(QString::fromUtf8(m_words->text(entry[size_t(j)])));
-    return sentence;
+    std::unordered_set<std::u16string> seen;
+    for (const Path& last : paths[size_t(n)]) {
+        if (last.from == 0)
+            continue; // one word: listed already
+        QString sentence;
+        for (const Path* p = &last; p->from >= 0; p = &paths[size_t(p->from)][size_t(p->fromPath)])
+            sentence.prepend(QString::fromUtf8(m_words->text(p->entry)));
+        if (seen.insert(sentence.toStdU16String()).second)
+            sentences.push_back({sentence, last.cost});
+    }
+    return sentences;
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
@@ -542,6 +589,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByt
         corrections.push_back({QString::fromUtf8(m_words->text(found[i].second)), found[i].first >> kCorrectionShift,
                                false, true});
     return corrections;
+}
+
+bool CKbRecogniser::keyedByInitials(uint32_t entry) const
+{
+    // Every syllable has a letter at least, so a word of as many characters as key letters is
+    // keyed by its initials ("zg" 中国); a single character by its syllable ("e" 饿) is not.
+    const QString text = QString::fromUtf8(m_words->text(entry));
+    return text.size() >= 2 && std::strlen(m_words->key(entry)) == size_t(text.size());
 }
 
 bool CKbRecogniser::isSingleCharacter(const char* utf8)

@@ -379,6 +379,12 @@ void TestHciKeyboard::pinyin_data()
     QTest::newRow("words split by frequency") << QByteArray("zhongguorenmin") << QStringLiteral("中国人民") << 2
                                               << fromDecoder;
     QTest::newRow("one mistyped letter") << QByteArray("xhongguo") << QStringLiteral("中国") << 3 << corrected;
+    // likelier than the split of the letters as typed (死昂山)
+    QTest::newRow("one mistyped letter before a split") << QByteArray("siangshan") << QStringLiteral("香山") << 1
+                                                        << corrected;
+    // 白衣 is the likelier "baiyi": the split with its homophone is listed too
+    QTest::newRow("split with a homophone") << QByteArray("baiyilunhuan") << QStringLiteral("白蚁轮换") << 24
+                                            << fromDecoder;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
 
