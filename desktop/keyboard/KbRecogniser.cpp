@@ -188,8 +188,9 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // beginning with the letters as typed, marks included (typing "ngư" prefers "người" to "nguồn").
     const uint64_t literalRank = uint64_t(1) << 48;
     const QString typedLower = reading.toLower();
+    // A tone on a consonant (the vowel mistyped, "thhngr") stays a mark of its own.
     const bool typedHasMarks = std::any_of(typedLower.begin(), typedLower.end(), [](QChar c) {
-        return c.isLetter() && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        return (c.isLetter() || c.isMark()) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
     std::vector<Scored> scored;
     auto add = [&](uint32_t i, uint64_t rank, bool exact, bool corrected) {
@@ -229,8 +230,16 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     };
     const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
     wholeWords(key, [&](uint32_t i, int cost) {
+        const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
+        const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
+        // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
+        // marks are corrected as a mistyped key is, so that "saux" lists sãi (one key) above sâu;
+        // one with more marks may be the word whose tone is yet to come ("tiêng": tiếng).
+        if (cost == 0 && m_telex && typedHasMarks
+            && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
+            cost = kCostNeighbour;
         uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
-        if (cost > 0 && typedHasMarks && marks(QString::fromUtf8(m_words->text(i))) == typedMarks)
+        if (cost > 0 && sameMarks)
             rank += literalRank >> 8;
         add(i, rank, cost == 0, cost > 0);
     });

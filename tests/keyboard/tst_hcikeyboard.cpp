@@ -315,6 +315,12 @@ void TestHciKeyboard::recognise_data()
     // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
     QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                                     << QByteArray("thwns") << "thán" << 0 << corrected;
+    // rấy is no word: a neighbouring key (y for t) keeps the tone typed, other marks (rây) do not
+    QTest::newRow("viet tone typed kept over the letters") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                           << QByteArray("râys") << "rất" << 0 << corrected;
+    // the marks typed so far, the tone yet to come: still the word typed, not a correction
+    QTest::newRow("viet tone yet to come") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                           << QByteArray("nhât") << "nhất" << -1 << exact;
     // words of the same letters by their counts in Vietnamese text, not alphabetically
     QTest::newRow("viet by counts") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                     << QByteArray("nay") << "này" << 0 << exact;
@@ -343,9 +349,11 @@ void TestHciKeyboard::recognise()
         if (i > 0)
             QVERIFY2(items[i - 1].score >= items[i].score, qPrintable(items[i].text));
     }
-    QVERIFY2(found >= 0, qPrintable(expected + " not among the candidates"));
-    if (position >= 0)
-        QCOMPARE(found, position);
+    QStringList listed;
+    for (const Item& item : items)
+        listed << item.text;
+    QVERIFY2(found >= 0 && (position < 0 || found == position),
+             qPrintable(expected + " at " + QString::number(found) + ": " + listed.join(QLatin1Char(' '))));
     QCOMPARE(items[found].flags, flags);
 }
 
