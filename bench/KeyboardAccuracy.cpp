@@ -224,7 +224,7 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
 
     // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
     QMap<QString, Tally> wordsTally, decoderTally;
-    int phrases = 0, phrasesLikeliest = 0;
+    QMap<QString, std::pair<int, int>> likeliest; // strings of words: (queries, the likeliest words spell it)
     {
         QFile file(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_words.dat"));
         auto resource = std::make_shared<CKbWordResource>();
@@ -240,9 +240,9 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
                 wordsTally[c.kind].add(fromWords, c.intended, micro);
                 const QStringList fromDecoder = pinyinFrom(decoded, c.typed, micro);
                 decoderTally[c.kind].add(fromDecoder, c.intended, micro);
-                if (c.kind == QLatin1String("py-phrase")) {
-                    ++phrases;
-                    phrasesLikeliest += likeliestSpells(*resource, c.typed.toLatin1(), c.intended) ? 1 : 0;
+                if (c.kind == QLatin1String("py-phrase") || c.kind == QLatin1String("py-text")) {
+                    ++likeliest[c.kind].first;
+                    likeliest[c.kind].second += likeliestSpells(*resource, c.typed.toLatin1(), c.intended) ? 1 : 0;
                 }
             }
         }
@@ -302,9 +302,11 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
                     percent(w.among, w.queries), percent(w.first, w.queries), w.median(), percent(d.among, d.queries),
                     percent(d.first, d.queries), d.median());
     }
-    std::printf("pinyin words as one string whose words are each the likeliest of their keys (the most "
-                "first places a ranking by word counts can give): %d of %d (%.1f %%)\n",
-                phrasesLikeliest, phrases, percent(phrasesLikeliest, phrases));
+    for (auto it = likeliest.cbegin(); it != likeliest.cend(); ++it)
+        std::printf("%s: strings whose words are each the likeliest of their keys (the most first places a "
+                    "ranking by word counts can give): %d of %d (%.1f %%)\n",
+                    qPrintable(it.key()), it.value().second, it.value().first,
+                    percent(it.value().second, it.value().first));
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {
         if (kind.startsWith(QLatin1String("en-")) || kind.startsWith(QLatin1String("ru-"))) {
