@@ -478,7 +478,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
-    if (!corrections.empty()
+    // Letters that key a word of their own keep it first.
+    if (!corrections.empty() && w == 0
         && (sentences.empty()
             || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
         take(corrections.front());
@@ -575,11 +576,10 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
 {
     // Words of two or more characters keyed exactly by the typed letters with one of them replaced
-    // by a neighbouring key, the most frequent few; only when no word is keyed by the letters as typed.
+    // by a neighbouring key, the most frequent few (also when the letters key a word themselves:
+    // "yewu" is 业务, but also 耶稣 mistyped).
     std::vector<Candidate> corrections;
-    const auto typedRange = m_words->prefixRange(key);
-    if (key.size() < 4 || (typedRange.first < typedRange.second
-                           && std::strlen(m_words->key(typedRange.first)) == size_t(key.size())))
+    if (key.size() < 4)
         return corrections;
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (int position = 0; position < key.size(); ++position) {

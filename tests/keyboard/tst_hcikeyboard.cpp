@@ -390,6 +390,11 @@ void TestHciKeyboard::pinyin_data()
     // likelier than the split of the letters as typed (死昂山)
     QTest::newRow("one mistyped letter before a split") << QByteArray("siangshan") << QStringLiteral("香山") << 1
                                                         << corrected;
+    // letters that key a word of their own (业务) may still be another word mistyped
+    QTest::newRow("mistyped letter spelling another word") << QByteArray("yewu") << QStringLiteral("耶稣") << 24
+                                                           << corrected;
+    QTest::newRow("word typed before its mistyped neighbours") << QByteArray("yewu") << QStringLiteral("业务") << 1
+                                                               << exact;
     // 白衣 is the likelier "baiyi": the split with its homophone is listed too
     QTest::newRow("split with a homophone") << QByteArray("baiyilunhuan") << QStringLiteral("白蚁轮换") << 24
                                             << fromDecoder;
