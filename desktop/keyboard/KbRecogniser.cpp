@@ -469,16 +469,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
-    // The likeliest split first, then the decoder's sentence and the next two splits, then the
+    // When the letters key no word of their own: a word one mistyped key away when there is no
+    // split or it is likelier than the best, its mistyped key costing kMistypeBits ("siangshan":
+    // 香山, not 死昂山); the likeliest split, the decoder's sentence, the next two splits, the
     // decoder's words of the first syllables (to take the sentence a word at a time), the
-    // corrections, then the other splits: on random pairs of words the intended one is often a
-    // homophone's split.
-    // A word one mistyped key away goes ahead when it is likelier than the split, its mistyped key
-    // costing kMistypeBits ("siangshan": 香山, not 死昂山).
+    // corrections, then the other splits (the intended one is often a homophone's split).
     const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
-    // Letters that key a word of their own keep it first.
     if (!corrections.empty() && w == 0
         && (sentences.empty()
             || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
