@@ -398,6 +398,8 @@ void TestHciKeyboard::pinyin_data()
     // 白衣 is the likelier "baiyi": the split with its homophone is listed too
     QTest::newRow("split with a homophone") << QByteArray("baiyilunhuan") << QStringLiteral("白蚁轮换") << 24
                                             << fromDecoder;
+    QTest::newRow("sentence of many words") << QByteArray("woaibeijingtiananmen") << QStringLiteral("我爱北京天安门")
+                                            << 2 << fromDecoder;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
 
