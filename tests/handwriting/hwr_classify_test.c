@@ -350,13 +350,25 @@ static void test_rules(void)
     hwr_summary_t steep = one, bar = one; /* one stroke, 30 and 5 units wide, 100 high */
     steep.L = 0, steep.R = 30, steep.T = 0, steep.B = 100;
     bar.L = 0, bar.R = 5, bar.T = 0, bar.B = 100;
+    hwr_summary_t steeper = steep; /* 4.5 times as tall as wide: rotated a little further */
+    steeper.R = 22;
     hwr_summary_t three = bars, four = bars;
     three.strokes = 3;
     four.strokes = 4;
     hwr_summary_t sevenTouch = two_strokes(0, 0, 100, 0, 40, 4, 100, 100); /* bar, then a stem just short of it */
     hwr_summary_t sevenApart = two_strokes(0, 0, 100, 0, 40, 30, 100, 100);
+    hwr_summary_t zLow = two_strokes(0, 0, 100, 100, 0, 115, 100, 115); /* z: the base a sixth below */
+    hwr_summary_t zFar = two_strokes(0, 0, 100, 100, 0, 140, 100, 140);
+    hwr_summary_t dUp = two_strokes(0, 40, 40, 80, 40, 0, 42, 80); /* d: bowl, then the stem drawn up */
+    dUp.ly[0] = 45;
+    dUp.fy[1] = 80;
+    dUp.ly[1] = 0;
+    hwr_summary_t dLow = dUp; /* a second stroke all below the bowl's end */
+    dLow.fy[1] = 70;
+    dLow.ly[1] = 80;
     struct { uint32_t code; const hwr_summary_t *s; int pen; } common[] = {
-        { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &bar, 1 },
+        { 'z', &zLow, 0 },     { 'Z', &zFar, 1 },     { 'd', &dUp, 0 },   { 'd', &dLow, 1 },
+        { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &steeper, 0 }, { '/', &bar, 1 },
         { 'Z', &three, 0 },    { 'Z', &four, 1 },     { '4', &three, 0 }, { '4', &four, 1 },
         { '7', &sevenTouch, 0 }, { '7', &sevenApart, 1 }, { '7', &four, 1 },
     };
