@@ -463,6 +463,26 @@ static void test_twins(void)
     }
 }
 
+/* The scale the distances are on (the spacing term of the text-line mode follows it): the
+ * main model's fusion weight when the HMM stage fuses, the full scale otherwise. */
+static void test_score_weight(void)
+{
+    struct { int32_t a; int hmm; uint32_t options; int32_t want; } rows[] = {
+        { 6, 1, 1, 6 },
+        { 6, 0, 1, HWR_FULL_SCALE },  /* no HMM: the main distances unfused */
+        { 6, 1, 0, HWR_FULL_SCALE },  /* the HMM stage switched off */
+        { 40, 1, 1, HWR_FULL_SCALE }, /* never above the full scale */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk('a', 0x8, 0), mk('b', 0x8, 1) };
+        load_models(g, 2, rows[i].hmm ? g : NULL, rows[i].hmm ? 2 : 0, NULL, rows[i].a, 2);
+        hwr_cls_set_option(cls, 0x02000000u | rows[i].options);
+        int32_t w = hwr_cls_score_weight(cls);
+        if (w != rows[i].want) fprintf(stderr, "score weight row %zu: %d\n", i, (int)w);
+        CHECK_EQ(w, rows[i].want);
+    }
+}
+
 /* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised
  * shape resembles; larger ink, or two dabs, reads as its ten times larger copy does. */
 static void test_dab(void)
@@ -605,6 +625,7 @@ int main(void)
     test_twins();
     test_tap();
     test_dab();
+    test_score_weight();
     test_trigger();
     test_learning();
     CHECK_DONE();
