@@ -143,6 +143,24 @@ void hwr_twins_apply(cand_t *list, int32_t n)
     }
 }
 
+/* A bare bar is seldom the vertical line: l, I or 1 within the twin margin behind | takes its
+ * place (the two swap distances, so that nothing else moves and l, I, 1 keep their order). */
+static void bar_yields(cand_t *list, int32_t n)
+{
+    static const uint32_t kBars[] = { 'l', 'I', '1' };
+    int32_t bar = -1;
+    for (int32_t i = 0; i < n && bar < 0; i++)
+        if (list[i].code == '|') bar = i;
+    if (bar < 0) return;
+    for (size_t k = 0; k < sizeof kBars / sizeof kBars[0]; k++)
+        for (int32_t i = 0; i < n; i++) {
+            int32_t lead = list[i].dist - list[bar].dist;
+            if (list[i].code != kBars[k] || lead < 0 || lead > HWR_TWIN_MARGIN) continue;
+            list[i].dist -= lead;
+            list[bar].dist += lead;
+        }
+}
+
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
 {
     /* pens[i]: how many times candidate i was pushed back by PEN (its rule, then the late
@@ -157,6 +175,7 @@ void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
         list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
     }
     hwr_twins_apply(list, n);
+    bar_yields(list, n);
     /* non-CJK candidates: the first four stand, later ones worse than all of them drop back */
     int32_t seen = 0, worst = 0;
     for (int32_t i = 0; i < n; i++) {

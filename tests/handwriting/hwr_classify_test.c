@@ -519,6 +519,42 @@ static void test_dab(void)
     }
 }
 
+/* A bare bar: l, I or 1 close behind | takes its place; the rest of the row stays put. */
+static void test_bar(void)
+{
+    enum { M = HWR_TWIN_MARGIN };
+    struct {
+        uint32_t code[3];
+        int32_t dist[3];
+        int32_t want[3];
+    } rows[] = {
+        { { '|', 'l', 'x' }, { 100, 300, 400 }, { 300, 100, 400 } },
+        { { '|', 'x', 'I' }, { 100, 200, 400 }, { 400, 200, 100 } },       /* x keeps its place */
+        { { '|', 'l', 'I' }, { 100, 150, 200 }, { 200, 100, 150 } },       /* l and I keep their order */
+        { { '|', '1', 'x' }, { 100, 101 + M, 900 }, { 100, 101 + M, 900 } }, /* the ink says | */
+        { { 'l', '|', 'x' }, { 100, 200, 300 }, { 100, 200, 300 } },       /* already behind */
+    };
+    hwr_summary_t tall;
+    memset(&tall, 0, sizeof tall);
+    tall.strokes = 1;
+    tall.frames = 5;
+    tall.bl[0] = 0, tall.br[0] = 2, tall.bt[0] = 0, tall.bb[0] = 100;
+    tall.R = 2, tall.B = 100;
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        cand_t list[3];
+        for (int i = 0; i < 3; i++) {
+            list[i].code = rows[r].code[i];
+            list[i].dist = rows[r].dist[i];
+            list[i].index = i;
+        }
+        hwr_rules_apply(&tall, list, 3);
+        for (int i = 0; i < 3; i++) {
+            if (list[i].dist != rows[r].want[i]) fprintf(stderr, "bar row %zu, candidate %d: %d\n", r, i, (int)list[i].dist);
+            CHECK_EQ(list[i].dist, rows[r].want[i]);
+        }
+    }
+}
+
 /* A tap (one spot, however many points the pad reports there) reads as '.', when the range
  * has that class; a piece with a direction goes through the models. */
 static void test_tap(void)
@@ -623,6 +659,7 @@ int main(void)
     test_rules();
     test_rules_pull_in();
     test_twins();
+    test_bar();
     test_tap();
     test_dab();
     test_score_weight();
