@@ -898,6 +898,13 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
     return n;
 }
 
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls)
+{
+    const hwr_model_t *m = cls->slot[HWR_SLOT_GMM], *hm = cls->slot[HWR_SLOT_HMM];
+    if (!m || !hm || !(cls->options & 1u) || m->scrStdDev < 1) return HWR_FULL_SCALE;
+    return m->scrStdDev < HWR_FULL_SCALE ? m->scrStdDev : HWR_FULL_SCALE;
+}
+
 int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint32_t code, int32_t *dist)
 {
     const hwr_model_t *g = cls->slot[HWR_SLOT_GEO];

@@ -80,6 +80,11 @@ int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value);
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want,
                          uint32_t *codes, int32_t *dists);
 
+/* The fusion weight of the main model that the distances are on: its own (the resource's
+ * choice) when the HMM stage runs, else the full scale, HWR_FULL_SCALE. */
+#define HWR_FULL_SCALE 23
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls);
+
 /* Geometric distance of code against the "geo" model on the 8 features:
  * -(best alignment score of the code's classes) + the summed `mean` of its HMMs.
  * Returns 0 and the distance, or -1 when there is no geo model or no class of code. */
