@@ -287,10 +287,14 @@ Samples makeSamples(const Options& o, const Classes& cl)
         SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
         // and, among the strongly varied Chinese samples, the shape kinds read worst: a swapped
         // stroke pair, a stroke written last, a cursive water radical, components apart
+        // (a water radical in a cursive hand read worst of them, 66%: its characters get it in
+        // place of the swapped pair, which the reordered samples also teach)
         static const SynthKind kShapeKinds[4] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
-        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && s % 4 == 3 &&
-            CInkSynth::applies(tmpl, kShapeKinds[s / 4 % 4]))
-            kind = kShapeKinds[s / 4 % 4];
+        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && s % 4 == 3) {
+            SynthKind k = kShapeKinds[s / 4 % 4];
+            if (k == kSynthSwapped && CInkSynth::applies(tmpl, kSynthWater)) k = kSynthWater;
+            if (CInkSynth::applies(tmpl, k)) kind = k;
+        }
         Ink ink = s == 0 ? tmpl : syn.generate(tmpl, kind);
         auto pts = syn.toPoints(ink);
         bool wantFrames = s < ((size_t)jobs[i].first < numCjk ? hmmPerCjk : hmmPerAscii);
