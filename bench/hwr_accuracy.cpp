@@ -20,6 +20,7 @@
 
 #include "InkSynth.h"
 #include "LatinCheck.h"
+#include "ScriptCheck.h"
 #include "TemplateSet.h"
 #include "hwr_classifier.h"
 #include "hwr_ink.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv)
 {
     std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
     int perChar = 2, perForm = 20; // samples a written form
+    int perScript = 4;             // --per-script N: samples a template of the Cyrillic and Vietnamese letters
     std::string words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     int icount = 0, icountChars = 300;           // --icount N: the callgrind run itself; --instr-chars N
     std::string dumpPath;                        // --dump FILE: every call's candidates, to compare engines
@@ -318,6 +320,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
         else if (!std::strcmp(argv[i], "--words")) words = argv[++i];
         else if (!std::strcmp(argv[i], "--forms")) perForm = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--per-script")) perScript = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--icount")) icount = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--instr-chars")) icountChars = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--dump")) dumpPath = argv[++i];
@@ -499,6 +502,8 @@ int main(int argc, char** argv)
     std::string rulesMd = CLatinCheck::ruleRefusals(perForm, misses);
     size_t frequentLost = 0;
     std::string frequentMd = latinOnly ? "" : CLatinCheck::frequentFirst(hanzi, words, 500, 4, &frequentLost);
+    // the letters of the Russian and Vietnamese UI, with their ranges
+    const CScriptCheck::Result scripts = CScriptCheck::run("/usr/share/hershey-fonts", perScript, misses, plain);
     iHCR_Exit();
     if (dump) std::fclose(dump);
     std::vector<ModelInk> modelInk;
@@ -561,6 +566,7 @@ int main(int argc, char** argv)
        << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
        << "fonts). Counting only the written code and its case twin: digits "
        << fmt("%.2f%%, letters %.2f%%.\n", strict["digits"].p1(), strict["letters"].p1());
+    md << scripts.markdown;
     md << "\n" << formsMd << "\n" << frequentMd;
     md << "\nOption bits, through the engine's classifier (the C interface always sets bit 0, and the\n"
        << "character mode bit 12); top-1 on every 4th character of the plain, joined and reordered sets and\n"
@@ -597,6 +603,12 @@ int main(int argc, char** argv)
     judge(formFig[1].pStrict() >= 99.0, fmt("written digits top-1 (%.2f%%)", formFig[1].pStrict()));
     judge(formFig[2].pShape() >= 95.0, fmt("written punctuation top-1 (%.2f%%)", formFig[2].pShape()));
     if (!latinOnly) judge(frequentLost == 0, fmt("frequent characters first (%.0f lost)", (double)frequentLost));
+    judge(scripts.cyrillic.p1() >= 97.0, fmt("Cyrillic top-1 (%.2f%%)", scripts.cyrillic.p1()));
+    judge(scripts.cyrillic.p8() >= 99.5, fmt("Cyrillic top-8 (%.2f%%)", scripts.cyrillic.p8()));
+    judge(scripts.twinsRussian.p1() >= 99.0, fmt("Cyrillic first on same-shape pairs (%.2f%%)", scripts.twinsRussian.p1()));
+    judge(scripts.vietnamese.p1() >= 95.0, fmt("Vietnamese top-1 (%.2f%%)", scripts.vietnamese.p1()));
+    judge(scripts.vietnamese.p8() >= 99.0, fmt("Vietnamese top-8 (%.2f%%)", scripts.vietnamese.p8()));
+    judge(scripts.foreignInHmi == 0, fmt("no Cyrillic or Vietnamese letter with the HMI's range (%.0f)", (double)scripts.foreignInHmi));
     if (haveZinnia && theirs[order[0]].n)
         judge(cs.pct(0.5) * 3 <= theirs[order[0]].pct(0.5), "median time against zinnia");
     {
