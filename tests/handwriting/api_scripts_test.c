@@ -99,6 +99,8 @@ static void test_row_order(void)
         { { 0x41D, 'H', 'K' }, { 0x41D, 'H', 'K' }, 3, iHCR_CATEGORY_CYRILLIC },                    /* Н first already */
         { { 'D', 0x414, '0', 0x41E }, { 'D', 0x414, '0', 0x41E }, 4, iHCR_CATEGORY_CYRILLIC },      /* no twins: Д D, О 0 */
         { { 'A', 0x410 }, { 'A', 0x410 }, 2, 0x30F },                                                /* Latin UI range */
+        { { 'A', 0x410, '!', 0x1ECB }, { 'A', 0x410, 0x1ECB, '!' }, 4, iHCR_CATEGORY_VIETNAMESE },   /* ị before ! */
+        { { '!', 0x1ECB }, { '!', 0x1ECB }, 2, iHCR_CATEGORY_CYRILLIC },
     };
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
         uint32_t codes[6];

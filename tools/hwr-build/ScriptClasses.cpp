@@ -62,7 +62,7 @@ const Written kWritten[] = {
     { 0x431, { "50,0 20,5 8,30 8,65 20,80 38,80 50,68 50,55 38,42 20,42 8,55" } },
 };
 
-// (Latin, Cyrillic) letters of one shape, as the engine orders them.
+// (Latin, Cyrillic) letters of one shape, as the engine orders them (the Cyrillic block).
 const std::vector<std::pair<uint32_t, uint32_t>> kTwins = [] {
     std::vector<std::pair<uint32_t, uint32_t>> t;
     for (uint32_t c = 0x410; c <= 0x44F; c++)
@@ -109,23 +109,28 @@ Stroke dab(float x, float y)
 }
 
 // One mark as a stroke in the font frame (cap height 21): `cx` its centre, `y` the bottom of
-// the room above the letter it sits in (dot below: the top of the room below).
+// the room above the letter it sits in (dot below: the top of the room below). Handwritten
+// marks are larger than printed ones: about a third of the cap height.
 Stroke mark(char kind, float cx, float y)
 {
+    const float k = 1.2f;
+    auto pts = [&](std::initializer_list<InkPt> rel) {
+        Stroke s;
+        for (const InkPt& p : rel) s.push_back({ cx + k * p.x, y + k * p.y });
+        return s;
+    };
     switch (kind) {
-    case 'A': return { { cx + 3, y - 7 }, { cx - 1.5f, y } };                       // acute
-    case 'G': return { { cx - 3, y - 7 }, { cx + 1.5f, y } };                       // grave
-    case 'H':                                                                       // hook above
-        return { { cx - 2, y - 5.5f }, { cx - 0.5f, y - 7 }, { cx + 1.5f, y - 6.8f }, { cx + 2.3f, y - 5 },
-                 { cx + 1, y - 3 }, { cx, y - 2.2f }, { cx, y } };
-    case 'T':                                                                       // tilde
-        return { { cx - 4, y - 1.5f }, { cx - 2.5f, y - 3.5f }, { cx - 1, y - 3.2f }, { cx + 1, y - 1.5f },
-                 { cx + 2.5f, y - 1.2f }, { cx + 4, y - 3.5f } };
-    case 'D': return dab(cx, y + 3);                                                // dot below
-    case 'C': return { { cx - 4, y }, { cx, y - 4.5f }, { cx + 4, y } };            // circumflex
-    case 'B':                                                                       // breve
-        return { { cx - 4, y - 4 }, { cx - 3, y - 1.5f }, { cx - 1.5f, y - 0.3f }, { cx, y }, { cx + 1.5f, y - 0.3f },
-                 { cx + 3, y - 1.5f }, { cx + 4, y - 4 } };
+    case 'A': return pts({ { 3, -7 }, { -1.5f, 0 } });  // acute
+    case 'G': return pts({ { -3, -7 }, { 1.5f, 0 } });  // grave
+    case 'H':                                            // hook above: a small question mark's curl
+        return pts({ { -2.5f, -5.5f }, { -1, -7.5f }, { 1.5f, -7.5f }, { 2.8f, -5.5f }, { 1.5f, -3.5f }, { 0, -2.5f },
+                     { 0, 0 } });
+    case 'T':                                            // tilde
+        return pts({ { -4, -1.5f }, { -2.5f, -3.5f }, { -1, -3.2f }, { 1, -1.5f }, { 2.5f, -1.2f }, { 4, -3.5f } });
+    case 'D': return dab(cx, y + 3);                     // dot below
+    case 'C': return pts({ { -4, 0 }, { 0, -4.5f }, { 4, 0 } }); // circumflex
+    case 'B':                                            // breve
+        return pts({ { -4, -4 }, { -3, -1.5f }, { -1.5f, -0.3f }, { 0, 0 }, { 1.5f, -0.3f }, { 3, -1.5f }, { 4, -4 } });
     }
     return {};
 }
@@ -242,8 +247,8 @@ Ink withMarks(const Ink& baseIn, const VietLetter& v, bool toneBeside, bool tone
         tone.push_back(mark('D', cx, b.b));
     } else if (v.tone != '0') {
         bool stacked = v.shape == 'C' || v.shape == 'B';
-        if (stacked && toneBeside && v.shape == 'C') tone.push_back(mark(v.tone, cx + 6.5f, above - 1));
-        else tone.push_back(mark(v.tone, cx, stacked ? above - 6.0f : above));
+        if (stacked && toneBeside && v.shape == 'C') tone.push_back(mark(v.tone, cx + 7.5f, above - 1));
+        else tone.push_back(mark(v.tone, cx, stacked ? above - 7.0f : above));
     }
     const std::vector<Stroke>& first = toneFirst ? tone : shape;
     const std::vector<Stroke>& second = toneFirst ? shape : tone;
@@ -364,6 +369,16 @@ std::vector<uint32_t> CScriptClasses::vietnameseCodes()
 const std::vector<std::pair<uint32_t, uint32_t>>& CScriptClasses::latinTwins()
 {
     return kTwins;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> CScriptClasses::sameShapePairs()
+{
+    std::vector<std::pair<uint32_t, uint32_t>> out = kTwins;
+    for (const VietLetter& v : kViet)
+        if (uint32_t ascii = hwr_latin_twin(v.code)) out.push_back({ ascii, v.code });
+    out.push_back({ '3', 0x417 });
+    out.push_back({ '3', 0x437 });
+    return out;
 }
 
 bool CScriptClasses::sameWrittenShape(uint32_t a, uint32_t b)

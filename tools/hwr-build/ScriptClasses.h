@@ -26,6 +26,9 @@ public:
     // The Latin letters of the same shape as a Cyrillic one (А and A, в and B, у and y ...),
     // as (Latin, Cyrillic) pairs.
     static const std::vector<std::pair<uint32_t, uint32_t>>& latinTwins();
+    // Every (ASCII, other script) pair of one shape once the box is normalised away: the Latin
+    // twins, ị Ị and !, З з and 3. The builder trains them side by side, not against each other.
+    static std::vector<std::pair<uint32_t, uint32_t>> sameShapePairs();
     // Whether two codes of these scripts are one shape once the writing box is normalised
     // away: the case pairs whose lower case is a small capital (В в, К к, Ш ш ...), О and
     // З and their twins 0 and 3, Cyrillic and Latin twins, Vietnamese case pairs on o, u ...

@@ -245,8 +245,10 @@ Samples makeSamples(const Options& o, const Classes& cl)
     int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 200);
     int perAscii = perCjk * o.asciiFactor;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
+    // the letters of the other scripts differ by their marks and small strokes: twice the samples
+    const size_t numLatin = numCjk + cl.numAscii;
     for (size_t c = 0; c < classes.size(); c++) {
-        int n = c < numCjk ? perCjk : perAscii;
+        int n = c < numCjk ? perCjk : c < numLatin ? perAscii : 2 * perAscii;
         for (int s = 0; s < n; s++) jobs.push_back({ (int)c, s });
     }
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
@@ -308,15 +310,19 @@ Samples makeSamples(const Options& o, const Classes& cl)
         set.classWeight[c] = 20.0f;
         set.classComponents[c] = 12;
     }
-    // a Cyrillic letter and its Latin twin are one shape: the refinement must not push them apart
+    // a letter of another script and the ASCII character of its shape (А and A, ị and !) are
+    // one shape: the refinement must not push them apart (it cost ! a tenth of its written forms)
     set.shapeGroup.assign(classes.size(), -1);
-    for (const auto& twin : CScriptClasses::latinTwins()) {
-        int latin = -1, cyr = -1;
+    for (const auto& pair : CScriptClasses::sameShapePairs()) {
+        int a = -1, b = -1;
         for (size_t c = numCjk; c < classes.size(); c++) {
-            if (classes[c].code == twin.first) latin = (int)c;
-            if (classes[c].code == twin.second) cyr = (int)c;
+            if (classes[c].code == pair.first) a = (int)c;
+            if (classes[c].code == pair.second) b = (int)c;
         }
-        if (latin >= 0 && cyr >= 0) set.shapeGroup[(size_t)latin] = set.shapeGroup[(size_t)cyr] = latin;
+        if (a < 0 || b < 0) continue;
+        int& ga = set.shapeGroup[(size_t)a];
+        if (ga < 0) ga = a;
+        set.shapeGroup[(size_t)b] = ga;
     }
     return out;
 }
