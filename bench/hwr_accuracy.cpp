@@ -308,6 +308,7 @@ int main(int argc, char** argv)
     int perScript = 4;             // --per-script N: samples a template of the Cyrillic and Vietnamese letters
     std::string words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     int icount = 0, icountChars = 300;           // --icount N: the callgrind run itself; --instr-chars N
+    unsigned icountRange = 0x8000030F;           // --range R: the range of the --icount run (another UI's)
     std::string dumpPath;                        // --dump FILE: every call's candidates, to compare engines
     bool misses = false, latinOnly = false, noZinnia = false; // --misses lists the wrong first candidates of digits and letters
     for (int i = 1; i < argc; i++) {
@@ -323,6 +324,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--per-script")) perScript = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--icount")) icount = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--instr-chars")) icountChars = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--range")) icountRange = (unsigned)std::strtoul(argv[++i], nullptr, 0);
         else if (!std::strcmp(argv[i], "--dump")) dumpPath = argv[++i];
     }
     std::ifstream f(resource, std::ios::binary);
@@ -357,7 +359,10 @@ int main(int argc, char** argv)
     plain.strokeShift = 0.025f;
     plain.pJoin = 0.1f;
     plain.pReorder = 0.2f;
-    if (icount > 0) return recogniseForCount(hanzi, icount, plain) > 0 ? 0 : 1;
+    if (icount > 0) {
+        iHCR_SetParam(0, icountRange);
+        return recogniseForCount(hanzi, icount, plain) > 0 ? 0 : 1;
+    }
     std::FILE* dump = dumpPath.empty() ? nullptr : std::fopen(dumpPath.c_str(), "w");
     CallStats calls;
     SynthParams hard = plain;
