@@ -14,12 +14,13 @@ extern "C" {
  * A section is "name\n", an int32 length and that many bytes of data. The image is a
  * run of top-level sections; a model or language-model payload is a run of
  * sub-sections of the same framing. */
-#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik" sub-sections */
+#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik", "pri" sub-sections */
 #define HWR_SECTION_LM "lms"     /* language-model payload: "chn" sub-sections */
 #define HWR_SUB_GMM "gmm"        /* main model (392-value direction feature) */
 #define HWR_SUB_HMM "hmm"        /* HMM rescoring model (4-value frames) */
 #define HWR_SUB_GEO "geo"        /* geometric model of the text-line mode (8 values) */
 #define HWR_SUB_QIK "qik"        /* quick model (392 values) */
+#define HWR_SUB_PRIOR "pri"      /* class prior of the one-character mode */
 #define HWR_SUB_NGRAM "chn"      /* character n-gram model */
 #define HWR_NAME_MAX 15          /* letters of a top-level section name that are read */
 
@@ -94,6 +95,18 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
  * Scores are saturated to +-10^9 where they return to 32 bits. */
 #define HWR_SHIFT_MAX 31
 #define HWR_WEIGHT_MAX 65535
+
+/* ---- class prior ("pri" data, in the model payload) ----
+ * int32 weight, int32 count, then count entries of 8 bytes in ascending code order:
+ * uint32 code, int32 level (0..HWR_PRIOR_LEVEL_MAX; 16 levels are a factor e less frequent
+ * than the most frequent class). In the one-character mode the classifier adds
+ * weight * level / 16 to a candidate's fused distance, so that between shapes the ink
+ * cannot tell apart the frequent character comes first. A code without an entry has
+ * level 0. Engines that do not know the sub-section pass it over by its length. */
+#define HWR_PRIOR_HEAD 8
+#define HWR_PRIOR_ENTRY 8
+#define HWR_PRIOR_LEVEL_MAX 1024
+#define HWR_PRIOR_WEIGHT_MAX 4096
 
 /* ---- character n-gram ("chn" data) ----
  * int32 order, scaleA, scaleB, order + 1 level counts, then the levels 0..order of

@@ -101,6 +101,8 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
         int lenFits = lenField >= 0 && lenField <= end - rec;
         if (slot < 0) { /* no slot for this name: pass it over by its length */
             if (!lenFits) break;
+            if (q - p == 3 && memcmp(image + p, HWR_SUB_PRIOR, 3) == 0)
+                hwr_prior_parse(&cls->prior, image + rec, lenField); /* a bad one leaves no prior */
             p = rec + lenField;
             continue;
         }
@@ -791,6 +793,12 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     } else {
         sort_by_dist(list, n);
     }
+    /* the one-character mode (bit 12): of shapes the ink cannot tell apart the frequent one
+     * leads; the text-line modes weigh their language model instead */
+    if ((cls->options & 0x1000u) && cls->prior.entries) {
+        for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + hwr_prior_cost(&cls->prior, list[i].code));
+        sort_by_dist(list, n);
+    }
     if ((cls->options & iHCR_OPT_PRUNE) && n > 1) {
         int32_t k = 1;
         while (k < n && (int64_t)list[k].dist - list[0].dist <= 1280) k++;
@@ -896,6 +904,13 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
     n = hwr_trigger_step(cls, codes, dists, n, want);
     cls->lastCount = n;
     return n;
+}
+
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls)
+{
+    const hwr_model_t *m = cls->slot[HWR_SLOT_GMM], *hm = cls->slot[HWR_SLOT_HMM];
+    if (!m || !hm || !(cls->options & 1u) || m->scrStdDev < 1) return HWR_FULL_SCALE;
+    return m->scrStdDev < HWR_FULL_SCALE ? m->scrStdDev : HWR_FULL_SCALE;
 }
 
 int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint32_t code, int32_t *dist)

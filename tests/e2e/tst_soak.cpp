@@ -92,7 +92,8 @@ public:
     using QGuiApplication::QGuiApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (QThread::currentThread() != thread()) // other threads' loops are not timed
+        // events of the simulator's and the adapters' threads pass through here too
+        if (QThread::currentThread() != thread())
             return QGuiApplication::notify(receiver, event);
         // the receiver may be gone afterwards (a deferred delete): its class is taken first
         const char* className = receiver->metaObject()->className();
