@@ -183,7 +183,8 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
             ours(isEnglish ? english : isRussian ? russian : isViet ? viet : pinyin, c.typed, micro);
         ourTally[c.kind].add(words, c.intended, micro);
         if (listMisses && (words.isEmpty() || words.first() != c.intended))
-            std::printf("miss %s %s -> %s: %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
+            std::printf("miss %s %s -> %s (%s): %s\n", qPrintable(c.kind), qPrintable(c.typed), qPrintable(c.intended),
+                        words.contains(c.intended) ? "listed" : "not listed",
                         qPrintable(words.mid(0, 5).join(QLatin1Char(' '))));
         if (isEnglish)
             englishCases.push_back(&c);

@@ -278,14 +278,19 @@ CSystemCtrl::~CSystemCtrl()
         CMultileton<CSystemCtrl>::m_instance1 = nullptr;
 }
 
+void CSystemCtrl::registerItemTypes()
+{
+    qmlRegisterType<CDrawText>("Label", 2, 0, "Label");
+    qmlRegisterType<CDrawTextInput>("LabelInput", 2, 0, "LabelInput");
+}
+
 void CSystemCtrl::startApp(void (*)(void*, int))
 {
     m_messageTransfer = CMessageTransfer::instance();
     if (m_messageTransfer)
         m_messageTransfer->connectionSystemCtrl();
 
-    qmlRegisterType<CDrawText>("Label", 2, 0, "Label");
-    qmlRegisterType<CDrawTextInput>("LabelInput", 2, 0, "LabelInput");
+    registerItemTypes();
 
     startServiceAppProcess();
     startSoundAppProcess();

@@ -104,6 +104,8 @@ public:
 
     // Host-facing operations.
     void startApp(void (*cb)(void*, int)) override;
+    // Registers the painted QML items (Label 2.0, LabelInput 2.0); startApp calls it.
+    static void registerItemTypes();
     void doAction(int action) override;
 
     // Property accessors that QML reaches only through their properties.

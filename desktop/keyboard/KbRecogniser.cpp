@@ -69,7 +69,8 @@ QString CKbRecogniser::telexReading(const QString& typed)
     static const QString vowels = QStringLiteral("aeiouyăâêôơư");
     QString out;
     QChar tone;
-    for (const QChar c : typed) {
+    for (int k = 0; k < typed.size(); ++k) {
+        const QChar c = typed.at(k);
         const QChar lower = c.toLower();
         const QChar previous = out.isEmpty() ? QChar() : out.back().toLower();
         const bool upper = !out.isEmpty() && out.back().isUpper();
@@ -85,7 +86,9 @@ QString CKbRecogniser::telexReading(const QString& typed)
         } else if (lower == QLatin1Char('d') && previous == QLatin1Char('d')) {
             replaceLast(u'đ');
         } else if (QStringLiteral("sfrxj").contains(lower)
-                   && std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })) {
+                   && (std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })
+                       // the last key after letters is the tone even when the vowel was mistyped ("thwns")
+                       || (k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
             tone = lower;
         } else {
             out.append(c);
@@ -111,10 +114,12 @@ QString CKbRecogniser::telexReading(const QString& typed)
         if (QStringLiteral("ăâêôơư").contains(o))
             marked = i;
     }
-    if (first < 0)
-        return out;
     int at = marked;
-    if (at < 0) {
+    // No vowel (one was mistyped): the mark rides on the last letter, so that the corrections
+    // carrying the tone typed rank first.
+    if (first < 0)
+        at = out.size() - 1;
+    if (at < 0 && first >= 0) {
         const bool closed = last + 1 < out.size();
         const QString pair = out.mid(first, 2).toLower();
         at = closed || last == first || pair == QLatin1String("oa") || pair == QLatin1String("oe")
@@ -222,7 +227,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // Four letters or fewer are more likely the start of a longer word than a mistyped short one.
     const int shortPenalty = key.size() <= 4 ? 4 : 0;
     // A corrected word with the very marks and tone typed goes before the other corrections
-    // (Vietnamese words, all weighing the same, differ by their marks).
+    // (a Vietnamese syllable of other marks is another word, however frequent).
     auto marks = [](const QString& text) {
         QString found;
         for (const QChar c : text.toLower().normalized(QString::NormalizationForm_D)) {

@@ -800,6 +800,15 @@ out:
     return n;
 }
 
+/* Whether the range holds the full stop's class. */
+static int range_has_stop(const hwr_cls_t *cls, const hwr_model_t *m)
+{
+    uint32_t r = cls->range & 0x0FFFFFFFu;
+    for (int32_t c = 0; c < m->numLex; c++)
+        if (hwr_class_code(m, c) == '.' && ((uint32_t)hwr_class_mask(m, c) & r)) return 1;
+    return 0;
+}
+
 /* A tap: the pen touched and lifted on one spot, so the piece has one point and no direction
  * to read. It is how a full stop is written: the answer is '.' when the range has that class. */
 static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const hwr_pt16_t *piece, int32_t np,
@@ -807,15 +816,50 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
 {
     int32_t pen = 0;
     for (int32_t i = 0; i < np; i++) pen += !(piece[i].x == -1 && piece[i].y == -1);
-    if (pen != 1) return 0;
-    uint32_t r = cls->range & 0x0FFFFFFFu;
-    for (int32_t c = 0; c < m->numLex; c++)
-        if (hwr_class_code(m, c) == '.' && ((uint32_t)hwr_class_mask(m, c) & r)) {
-            codes[0] = '.';
-            dists[0] = 0;
-            return 1;
+    if (pen != 1 || !range_has_stop(cls, m)) return 0;
+    codes[0] = '.';
+    dists[0] = 0;
+    return 1;
+}
+
+/* A dab: one stroke whose points all lie within HWR_DAB_UNITS of each other both ways. The
+ * normalised ink of a dab is a bar or a slash like any other; a pen that hardly moved wrote
+ * a full stop. */
+static int is_dab(const hwr_inkpt_t *pts, int32_t count)
+{
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, strokes = 0, down = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (!pts[i].pen) {
+            down = 0;
+            continue;
         }
-    return 0;
+        strokes += !down;
+        down = 1;
+        if (pts[i].x < l) l = pts[i].x;
+        if (pts[i].x > r) r = pts[i].x;
+        if (pts[i].y < t) t = pts[i].y;
+        if (pts[i].y > b) b = pts[i].y;
+    }
+    return strokes == 1 && (int64_t)r - l <= HWR_DAB_UNITS && (int64_t)b - t <= HWR_DAB_UNITS;
+}
+
+/* Puts '.' first in the list of a dab (taking it from further down, or in front of the rest),
+ * the others a rule's margin behind. */
+static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
+{
+    int32_t at = 0, d = n > 0 ? list[0].dist : 0;
+    while (at < n && list[at].code != '.') at++;
+    if (at == n) {
+        if (n < want && n < HWR_SHORTLIST) n++;
+        at = n - 1;
+    }
+    for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
+    for (int32_t i = 1; i < n; i++) /* far enough behind that the language model keeps '.' first */
+        list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
+    list[0].code = '.';
+    list[0].dist = d;
+    list[0].index = -1;
+    return n;
 }
 
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
@@ -833,6 +877,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
             if (hm) cls->frameCount = f.frameCount;
             cand_t list[HWR_SHORTLIST];
             n = classify_core(cls, m, hm, list, want);
+            if (is_dab(pts, count) && range_has_stop(cls, m)) n = dab_first(list, n, want);
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;
                 dists[i] = list[i].dist;

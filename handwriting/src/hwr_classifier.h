@@ -15,6 +15,8 @@ extern "C" {
 #endif
 
 #define HWR_SHORTLIST 50
+/* A piece of one stroke within this many caller units both ways is a dab: a full stop. */
+#define HWR_DAB_UNITS 5
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 

@@ -15,8 +15,16 @@ typedef struct hwr_cand {
     int32_t index;
 } cand_t;
 
-/* Adds 32,767 to candidates the ink contradicts, then to late non-CJK candidates. */
+/* Ranks the candidates the ink contradicts, then late non-CJK candidates, behind the others
+ * (each such step adds 32,767); with some candidate left standing they are then pulled in
+ * to just behind it, HWR_RULE_MARGIN behind, so that the row keeps them within reach. */
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n);
+#define HWR_RULES_LIST 128
+#define HWR_RULE_MARGIN 256
+/* The pull-in step of hwr_rules_apply: pens[i] is how often candidate i was pushed back.
+ * Keeps the order of the pushed-back distances; unchanged when no candidate is free of
+ * push-backs or n exceeds HWR_RULES_LIST. */
+void hwr_rules_pull_in(cand_t *list, const uint8_t *pens, int32_t n);
 /* Puts the frequent character of an identical-shape pair (一 and -, 十 and +, 口 and 囗 ...)
  * before its twin when the twin leads by at most HWR_TWIN_MARGIN (part of hwr_rules_apply).
  * On the score scale of the built resource a plainly written 一 trails - by up to about 400. */

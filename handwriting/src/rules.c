@@ -145,9 +145,14 @@ void hwr_twins_apply(cand_t *list, int32_t n)
 
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
 {
+    /* pens[i]: how many times candidate i was pushed back by PEN (its rule, then the late
+     * non-CJK step); lists longer than the table keep the plain push-backs */
+    uint8_t pens[HWR_RULES_LIST];
+    int32_t tracked = n < HWR_RULES_LIST ? n : HWR_RULES_LIST;
     for (int32_t i = 0; i < n; i++) {
         int k = hwr_rule_penalties(s, list[i].code & 0x7FFFFFFFu ? list[i].code : 0);
         if (list[i].code & 0x80000000u) k = 0; /* multi-character units have no rule */
+        if (i < tracked) pens[i] = (uint8_t)k;
         int64_t d = (int64_t)list[i].dist + (int64_t)PEN * k;
         list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
     }
@@ -162,6 +167,41 @@ void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
             seen++;
         } else if (list[i].dist > worst) {
             list[i].dist += PEN;
+            if (i < tracked) pens[i]++;
         }
+    }
+    if (n <= HWR_RULES_LIST) hwr_rules_pull_in(list, pens, n);
+}
+
+void hwr_rules_pull_in(cand_t *list, const uint8_t *pens, int32_t n)
+{
+    int32_t order[HWR_RULES_LIST];
+    int accepted = 0;
+    if (n > HWR_RULES_LIST) return;
+    for (int32_t i = 0; i < n; i++) accepted |= pens[i] == 0;
+    if (!accepted) return; /* nothing the ink allows: the piece as a whole is implausible */
+    for (int32_t i = 0; i < n; i++) { /* indices by pushed-back distance, ties in list order */
+        int32_t j = i;
+        while (j > 0 && list[order[j - 1]].dist > list[i].dist) {
+            order[j] = order[j - 1];
+            j--;
+        }
+        order[j] = i;
+    }
+    /* the same order, but each pushed-back candidate only just behind the one before it,
+     * by the margin where the push-backs increase */
+    int64_t prev = 0;
+    int32_t prevPens = 0;
+    for (int32_t r = 0; r < n; r++) {
+        cand_t *e = &list[order[r]];
+        int64_t d = (int64_t)e->dist - (int64_t)PEN * pens[order[r]];
+        if (r > 0) {
+            int64_t least = prev + (pens[order[r]] > prevPens ? HWR_RULE_MARGIN : 1);
+            if (d < least) d = least;
+        }
+        if (d > e->dist) d = e->dist; /* never further back than the push-backs put it */
+        e->dist = (int32_t)d;
+        prev = d;
+        prevPens = pens[order[r]];
     }
 }

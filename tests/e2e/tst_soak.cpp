@@ -83,6 +83,40 @@ void vanishingPeer(const std::string& ipcDir)
         ::close(fd);
 }
 
+// The GUI thread's longest single event dispatch and what it went to: a stall the meter sees
+// without one is time the loop spent outside the HMI's handlers.
+class TimedApplication : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // the receiver may be gone afterwards (a deferred delete): its class is taken first
+        const char* className = receiver->metaObject()->className();
+        const int type = event->type();
+        QElapsedTimer clock;
+        clock.start();
+        const bool handled = QGuiApplication::notify(receiver, event);
+        const qint64 ms = clock.elapsed();
+        if (ms > longestMs) {
+            longestMs = ms;
+            longestClass = className;
+            longestType = type;
+        }
+        return handled;
+    }
+    void reset() { longestMs = 0, longestClass = "", longestType = 0; }
+
+    qint64 longestMs = 0;
+    const char* longestClass = "";
+    int longestType = 0;
+};
+
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
 } // namespace
 
 class TestSoak : public QObject
@@ -152,10 +186,13 @@ void TestSoak::drive(int count, int pace, const std::function<void(int)>& event)
         }
     });
     m_stall.start();
+    timedApp()->reset();
     // The GUI thread runs its event loop meanwhile; QTRY processes events while it waits.
     QTRY_VERIFY_WITH_TIMEOUT(done == count, 600000);
     driver.join();
-    QVERIFY(VehicleSim::instance().waitIdle(std::chrono::milliseconds(20000)));
+    // The simulator drains its late answers while the GUI thread keeps running: a blocking wait
+    // here held the loop for the 400 ms of a late source answer and read as the HMI's stall.
+    QTRY_VERIFY_WITH_TIMEOUT(VehicleSim::instance().waitIdle(std::chrono::milliseconds(5)), 20000);
     QTest::qWait(100);
 }
 
@@ -167,7 +204,8 @@ void TestSoak::modeKeyFlood()
         sim.key(1, 3, 1);
         sim.key(1, 3, 0);
     });
-    qInfo("soak: 1000 mode-key presses, longest GUI stall %lld ms", m_stall.longestMs());
+    qInfo("soak: 1000 mode-key presses, longest GUI stall %lld ms; longest dispatch %lld ms (%s, event %d)",
+          m_stall.longestMs(), timedApp()->longestMs, timedApp()->longestClass, timedApp()->longestType);
 }
 
 void TestSoak::mixedEvents()
@@ -201,8 +239,10 @@ void TestSoak::mixedEvents()
     sim.power(1);
     sim.voltage(0);
     const long rssEnd = residentKb();
-    qInfo("soak: %d events, longest GUI stall %lld ms, resident %ld KB after 1000 events, %ld KB at the end",
-          count, m_stall.longestMs(), rssAfterFirstThousand.load(), rssEnd);
+    qInfo("soak: %d events, longest GUI stall %lld ms; longest dispatch %lld ms (%s, event %d); resident %ld KB "
+          "after 1000 events, %ld KB at the end",
+          count, m_stall.longestMs(), timedApp()->longestMs, timedApp()->longestClass, timedApp()->longestType,
+          rssAfterFirstThousand.load(), rssEnd);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers hold freed memory back on purpose; without them growth is a leak.
     QVERIFY2(rssEnd - rssAfterFirstThousand < 4 * 1024 + count / 20,
@@ -233,5 +273,12 @@ void TestSoak::cleanupTestCase()
     m_engine = nullptr;
 }
 
-QTEST_MAIN(TestSoak)
+int main(int argc, char** argv)
+{
+    TimedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestSoak test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_soak.moc"

@@ -369,10 +369,10 @@ static void test_rules(void)
     hwr_summary_t s3 = bars;
     s3.frames = 7;
     CHECK_EQ(hwr_rule_penalties(&s3, '3'), 2);
-    /* the fifth non-CJK candidate worse than the first four drops back */
+    /* the fifth non-CJK candidate worse than the first four drops back, into the row */
     cand_t list[6];
     for (int i = 0; i < 6; i++) {
-        list[i].code = 0x4E00u + 0x100u * (uint32_t)(i == 1) + (i == 1 ? 0 : (uint32_t)('a' - 0x4E00 + i));
+        list[i].code = (uint32_t)('a' + i);
         list[i].dist = 100 * i;
         list[i].index = i;
     }
@@ -383,7 +383,43 @@ static void test_rules(void)
     none.frames = 5;
     hwr_rules_apply(&none, list, 6);
     CHECK_EQ(list[4].dist, 400);
-    CHECK_EQ(list[5].dist, 500 + 32767);
+    CHECK_EQ(list[5].dist, 400 + HWR_RULE_MARGIN); /* behind the fourth, not 32,767 on */
+}
+
+/* Pushed-back candidates land behind every candidate left standing, in the order the
+ * push-backs gave, near enough to stay within the decoder's window; without a standing
+ * candidate the push-backs stay whole. */
+static void test_rules_pull_in(void)
+{
+    enum { P = 32767 };
+    struct {
+        int32_t dist[4];  /* after the push-backs */
+        uint8_t pens[4];
+        int32_t want[4];
+    } rows[] = {
+        /* a refused best candidate goes behind the accepted ones */
+        { { 0 + P, 300, 900, 1200 + P }, { 1, 0, 0, 1 }, { 900 + HWR_RULE_MARGIN, 300, 900, 1200 } },
+        /* refused twice ('3') goes behind refused once, by the margin again */
+        { { 100 + 2 * P, 200 + P, 500, 50 + P }, { 2, 1, 0, 1 },
+          { 500 + HWR_RULE_MARGIN + 1 + HWR_RULE_MARGIN, 500 + HWR_RULE_MARGIN + 1, 500, 500 + HWR_RULE_MARGIN } },
+        /* already far behind: its own distance, never further */
+        { { 9000 + P, 100, 200, 300 }, { 1, 0, 0, 0 }, { 9000, 100, 200, 300 } },
+        /* nothing accepted: the piece as a whole is implausible, the push-backs stand */
+        { { 10 + P, 20 + P, 30 + P, 40 + 2 * P }, { 1, 1, 1, 2 }, { 10 + P, 20 + P, 30 + P, 40 + 2 * P } },
+    };
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        cand_t list[4];
+        for (int i = 0; i < 4; i++) {
+            list[i].dist = rows[r].dist[i];
+            list[i].code = (uint32_t)('a' + i);
+            list[i].index = i;
+        }
+        hwr_rules_pull_in(list, rows[r].pens, 4);
+        for (int i = 0; i < 4; i++) {
+            if (list[i].dist != rows[r].want[i]) fprintf(stderr, "pull-in row %zu, candidate %d\n", r, i);
+            CHECK_EQ(list[i].dist, rows[r].want[i]);
+        }
+    }
 }
 
 /* Identical shapes: the frequent character goes first unless its twin leads by more than
@@ -412,6 +448,42 @@ static void test_twins(void)
         CHECK_EQ(list[2].dist, 50000);
         if (rows[i].commonFirst && rows[i].rareDist <= rows[i].commonDist)
             CHECK_EQ(list[0].dist, rows[i].commonDist + 1); /* the twin right behind */
+    }
+}
+
+/* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised
+ * shape resembles; larger ink, or two dabs, reads as its ten times larger copy does. */
+static void test_dab(void)
+{
+    static const hwr_inkpt_t dab[] = { { 40, 40, 1 }, { 40 + HWR_DAB_UNITS, 44, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t over[] = { { 40, 40, 1 }, { 41 + HWR_DAB_UNITS, 44, 1 }, { -1, -1, 0 } };
+    static const hwr_inkpt_t two[] = { { 40, 40, 1 }, { 42, 42, 1 }, { -1, -1, 0 }, { 40, 50, 1 }, { 42, 52, 1 }, { -1, -1, 0 } };
+    struct { const hwr_inkpt_t *ink; int32_t count; int stop; } rows[] = {
+        { dab, 3, 1 }, { over, 3, 0 }, { two, 6, 0 },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk('a', 0x8, 0), mk('.', 0x8, 1) };
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | 0x0F);
+        hwr_cls_set_option(cls, 0x02000000u);
+        hwr_inkpt_t big[6];
+        for (int32_t k = 0; k < rows[i].count; k++) {
+            big[k] = rows[i].ink[k];
+            if (big[k].pen) big[k].x = 10 * big[k].x, big[k].y = 10 * big[k].y;
+        }
+        uint32_t bigCodes[16];
+        int32_t bigDists[16];
+        int32_t nb = hwr_cls_classify(cls, big, rows[i].count, 16, bigCodes, bigDists);
+        int32_t n = hwr_cls_classify(cls, rows[i].ink, rows[i].count, 16, codes, dists);
+        if (n != nb || n < 1) fprintf(stderr, "dab row %zu: %d and %d candidates\n", i, (int)n, (int)nb);
+        CHECK_EQ(n, nb);
+        if (n < 1) continue;
+        if (rows[i].stop) {
+            CHECK_EQ(codes[0], '.');
+            for (int32_t k = 1; k < n; k++) CHECK_EQ(dists[k] - dists[0] >= HWR_RULE_MARGIN, 1);
+        } else {
+            for (int32_t k = 0; k < n; k++) CHECK_EQ(codes[k], bigCodes[k]);
+        }
     }
 }
 
@@ -517,8 +589,10 @@ int main(void)
     test_hmm_table_room();
     test_fusion();
     test_rules();
+    test_rules_pull_in();
     test_twins();
     test_tap();
+    test_dab();
     test_trigger();
     test_learning();
     CHECK_DONE();

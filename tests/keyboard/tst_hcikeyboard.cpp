@@ -316,6 +316,12 @@ void TestHciKeyboard::recognise_data()
                                                   << QByteArray("tiêbgs") << "tiếng" << -1 << corrected;
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
+    // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
+    QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                    << QByteArray("thwns") << "thán" << 0 << corrected;
+    // words of the same letters by their counts in Vietnamese text, not alphabetically
+    QTest::newRow("viet by counts") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                    << QByteArray("nay") << "này" << 0 << exact;
 }
 
 void TestHciKeyboard::recognise()

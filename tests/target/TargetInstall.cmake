@@ -1,6 +1,7 @@
 # Staged install of a target build: every file at its fixed target path under DESTDIR, the
 # plug-in built for the target's architecture, the resource byte for byte the built one.
 #   -DBUILD_DIR= -DROOT= (the DESTDIR) -DFILE_TYPE= (what `file` must report for the plug-in)
+#   -DQML_TYPES=ON: the QML type descriptions beside the plug-in too (the native build makes them)
 cmake_policy(VERSION 3.18)
 file(REMOVE_RECURSE "${ROOT}")
 set(ENV{DESTDIR} "${ROOT}")
@@ -16,6 +17,10 @@ set(expected
   /usr/bin/qml/libsystemCtrl.so /usr/bin/qml/zh_CN.qm /usr/bin/qml/vi_VN.qm /usr/bin/qml/ru_RU.qm
   /usr/bin/qml/Material/Theme_Material_Red.rcc /usr/bin/dict_pinyin.dat
   ${quorvex}/Quorvex.dat ${quorvex}/hanzi-writer-data/README.md)
+if(QML_TYPES)
+  list(APPEND expected /usr/bin/qml/Label/qmldir /usr/bin/qml/Label/plugins.qmltypes /usr/bin/qml/LabelInput/qmldir
+    /usr/bin/qml/LabelInput/plugins.qmltypes /usr/bin/qml/systemCtrl.qmltypes)
+endif()
 set(missing "")
 foreach(f ${expected})
   if(NOT EXISTS "${ROOT}${f}")

@@ -104,6 +104,8 @@ std::string CLatinCheck::formSets(int perForm, bool misses, Figures out[3])
                     missCount[show(c) + " (form " + std::to_string(f + 1) + ") as " + show(got[0])]++;
                 else if (n == 0)
                     missCount[show(c) + " (form " + std::to_string(f + 1) + ") as nothing"]++;
+                else if (misses && got[0] != c)
+                    std::fprintf(stderr, "strict miss %s (form %zu) as %s\n", show(c).c_str(), f + 1, show(got[0]).c_str());
             }
     }
     char line[256];

@@ -3,7 +3,8 @@
 // and argument names, each joined with its one-line meaning from the meanings table
 // (kind TAB name TAB meaning; '#' starts a comment). Members without a meaning are listed on
 // stderr and marked in the output; a meaning for a member that no longer exists is listed too.
-//   qml-reference MEANINGS.tsv OUTPUT.md
+// The hand-written examples (EXAMPLES.md) follow the header.
+//   qml-reference MEANINGS.tsv EXAMPLES.md OUTPUT.md
 #include "SystemCtrl.h"
 
 #include <QFile>
@@ -89,13 +90,18 @@ QString accessName(QMetaMethod::Access access)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: qml-reference MEANINGS.tsv OUTPUT.md\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: qml-reference MEANINGS.tsv EXAMPLES.md OUTPUT.md\n");
         return 2;
     }
     Meanings meanings;
     if (!readMeanings(QString::fromLocal8Bit(argv[1]), meanings))
         return 1;
+    QFile examples(QString::fromLocal8Bit(argv[2]));
+    if (!examples.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "qml-reference: cannot read %s\n", argv[2]);
+        return 1;
+    }
 
     const QMetaObject& meta = CSystemCtrl::staticMetaObject;
     QString out;
@@ -105,16 +111,20 @@ int main(int argc, char** argv)
        << "` (`systemCtrl/SystemCtrl.h`) and the meanings in `docs/qml-reference-meanings.tsv`; "
           "do not edit by hand. QML reaches the controller as the context property the host names "
           "(`systemCtrl` for the desktop host). Methods return `void` unless a type is shown. "
-          "A member with default arguments also has the shorter forms QML may call.\n\n";
+          "A member with default arguments also has the shorter forms QML may call.\n\n"
+       << QString::fromUtf8(examples.readAll()) << "\n";
 
     md << "## Properties (" << meta.propertyCount() - meta.propertyOffset() << ")\n\n"
        << "| Property | Type | Write | Notify | Meaning |\n|---|---|---|---|---|\n";
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
         const QMetaProperty property = meta.property(i);
         const QString notify = property.hasNotifySignal() ? QString::fromLatin1(property.notifySignal().methodSignature()) : QString();
+        // A name declared twice: lookups by name find the last declaration.
+        const QString hidden = meta.indexOfProperty(property.name()) != i
+            ? QStringLiteral(" (this first declaration is hidden: QML reads the later one)") : QString();
         md << "| `" << property.name() << "` | `" << property.typeName() << "` | " << (property.isWritable() ? "yes" : "")
            << " | " << (notify.isEmpty() ? QString() : "`" + notify + "`") << " | "
-           << escapeCell(meanings.take(QStringLiteral("property"), QString::fromLatin1(property.name()))) << " |\n";
+           << escapeCell(meanings.take(QStringLiteral("property"), QString::fromLatin1(property.name())) + hidden) << " |\n";
     }
 
     struct Section {
@@ -142,7 +152,10 @@ int main(int argc, char** argv)
             QString result = QString::fromLatin1(method.typeName());
             if (result == QLatin1String("void"))
                 result.clear();
-            const QString access = accessName(method.access());
+            QString access = accessName(method.access());
+            // Slots receive the adapters', timers' and host's signals: not for QML.
+            if (section.type == QMetaMethod::Slot)
+                access = access.isEmpty() ? QStringLiteral("internal") : QStringLiteral("internal, ") + access;
             rows << QStringLiteral("| `%1` | %2 | %3 | %4 |")
                         .arg(escapeCell(signature(method)), result.isEmpty() ? QString() : "`" + result + "`",
                              access, escapeCell(meanings.take(QString::fromLatin1(section.kind), name)));
@@ -174,9 +187,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qml-reference: warning: meaning(s) of member(s) that do not exist: %s\n",
                      qPrintable(stale.join(QStringLiteral(", "))));
 
-    QSaveFile file(QString::fromLocal8Bit(argv[2]));
+    QSaveFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::WriteOnly) || file.write(out.toUtf8()) < 0 || !file.commit()) {
-        std::fprintf(stderr, "qml-reference: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "qml-reference: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;
