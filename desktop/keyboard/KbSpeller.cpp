@@ -192,7 +192,15 @@ void CKbSpeller::wholeWords(const QByteArray& key, int budget, std::vector<std::
             for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
                 const Node& child = speller.m_nodes[c];
                 path[depth] = child.letter;
-                if (typed.fill(above, twoAbove, next, depth + 1, band, child.letter, previous, substitution) <= budget)
+                // A swap of the child's letter with the next reaches the row below the child from
+                // this row, past the child's own.
+                int swapFrom = kOutOfReach;
+                for (int j = std::max(2, depth - band + 2); j <= std::min(n, depth + band + 2); ++j) {
+                    if (typed.letters[j - 1] == child.letter)
+                        swapFrom = std::min(swapFrom, above[j - 2]);
+                }
+                if (typed.fill(above, twoAbove, next, depth + 1, band, child.letter, previous, substitution) <= budget
+                    || swapFrom + kCostSwapped <= budget)
                     visit(child, depth + 1);
             }
         }

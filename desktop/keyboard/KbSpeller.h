@@ -44,7 +44,7 @@ public:
     static const int kCostNeighbour = 11; // a key next to the intended one
     static const int kCostVowel = 16; // one vowel for another ("seperate")
     static const int kCostOtherKey = 20; // any other key
-    static const int kCostSwapped = 9; // two neighbouring letters swapped ("teh")
+    static const int kCostSwapped = 6; // two neighbouring letters swapped ("teh")
     static const int kCostMissed = 7; // a letter left out ("helo")
     static const int kCostDoubleMissed = 7; // a doubled letter typed once ("ocured"), never dearer
     static const int kCostExtraDouble = 11; // a letter typed twice ("helllo")

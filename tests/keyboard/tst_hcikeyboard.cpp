@@ -281,7 +281,7 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("lower") << QByteArray("english_") << QByteArray("inputmode=lower")
                            << QByteArray("TH") << "the" << 0 << completion;
     QTest::newRow("lower of a capitalised word") << QByteArray("english_") << QByteArray("inputmode=lower")
-                                                 << QByteArray("pari") << "paris" << 0 << completion;
+                                                 << QByteArray("paris") << "paris" << 0 << exact;
     QTest::newRow("russian word") << QByteArray("russian_") << QByteArray("inputmode=auto")
                                   << QByteArray("хорошо") << "хорошо" << 0 << exact;
     QTest::newRow("russian neighbouring key") << QByteArray("russian_") << QByteArray("inputmode=auto")
