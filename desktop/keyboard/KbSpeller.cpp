@@ -237,11 +237,17 @@ int CKbSpeller::editCost(const QByteArray& typed, const QByteArray& word) const
 
 int CKbSpeller::pairCode(const char* key, int i)
 {
-    const auto slot = [](char c) {
-        const char* at = c ? std::strchr(kKbKeyAlphabet, c) : nullptr;
-        return at ? int(at - kKbKeyAlphabet) + 1 : 0;
+    // Slot 0 is the start mark; the key letters follow in the order of kKbKeyAlphabet.
+    struct Slots {
+        uint8_t of[256] = {};
+        Slots()
+        {
+            for (int k = 0; kKbKeyAlphabet[k]; ++k)
+                of[uint8_t(kKbKeyAlphabet[k])] = uint8_t(k + 1);
+        }
     };
-    return (i ? slot(key[i - 1]) : 0) * kPairSlots + slot(key[i]);
+    static const Slots slots;
+    return (i ? slots.of[uint8_t(key[i - 1])] : 0) * kPairSlots + slots.of[uint8_t(key[i])];
 }
 
 void CKbSpeller::indexPairs()
