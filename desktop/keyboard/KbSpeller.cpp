@@ -125,13 +125,13 @@ CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
 
 void CKbSpeller::build(uint32_t node, uint32_t first, uint32_t last, int depth)
 {
-    // Entries [first, last) share their first depth letters; those whose key ends here come first.
+    // Entries [first, last) share their first depth letters, those whose key ends here first; the children
+    // of a node lie side by side.
     uint32_t i = first;
     while (i < last && m_words->key(i)[depth] == '\0')
         ++i;
     m_nodes[node].entryBegin = first;
-    m_nodes[node].entryEnd = last;
-    m_nodes[node].endCount = uint16_t(std::min<uint32_t>(i - first, UINT16_MAX));
+    m_nodes[node].endCount = i - first;
     std::vector<std::pair<uint32_t, uint32_t>> children;
     while (i < last) {
         const char letter = m_words->key(i)[depth];

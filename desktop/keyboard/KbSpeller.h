@@ -58,10 +58,9 @@ public:
 private:
     struct Node {
         uint32_t firstChild = 0;
-        uint32_t entryBegin = 0; // the entries below the node: [entryBegin, entryEnd), those whose
-        uint32_t entryEnd = 0; // key ends at the node first
+        uint32_t entryBegin = 0; // the entries whose key ends at the node: [entryBegin, entryBegin + endCount)
+        uint32_t endCount = 0;
         uint16_t childCount = 0;
-        uint16_t endCount = 0;
         char letter = 0;
     };
     struct Typed;
