@@ -278,7 +278,8 @@ void CKbSpeller::indexPairs()
     }
 }
 
-void CKbSpeller::sharedPairs(const QByteArray& key, std::vector<std::pair<uint32_t, int>>& hits) const
+void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
+                             std::vector<std::pair<uint32_t, int>>& hits) const
 {
     // Words of about the typed length sharing the most letter pairs with the typed letters (the first letter
     // paired with a start mark), by the Dice coefficient, from the pairs' postings; the best few are then
@@ -291,10 +292,16 @@ void CKbSpeller::sharedPairs(const QByteArray& key, std::vector<std::pair<uint32
         if (typedPairs[size_t(code)]++ == 0)
             codes.push_back(code);
     }
+    // Postings hold entries in key order: the words of the typed first letter are one run of each.
+    const auto range = sameFirstLetter ? m_words->prefixRange(key.left(1)) : std::make_pair(0u, m_words->size());
     std::vector<uint8_t> shared(m_words->size(), 0);
     std::vector<uint32_t> touched;
     for (const int code : codes) {
-        for (uint32_t p = m_pairStart[size_t(code)]; p < m_pairStart[size_t(code) + 1]; ++p) {
+        const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
+        const auto end = m_pairEntries.begin() + m_pairStart[size_t(code) + 1];
+        const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
+        const uint32_t last = uint32_t(std::lower_bound(begin, end, range.second) - m_pairEntries.begin());
+        for (uint32_t p = first; p < last; ++p) {
             const uint32_t e = m_pairEntries[p];
             if (std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
                 continue;
@@ -341,14 +348,16 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
         }
     }
     // Words one slip away; when none is a neighbouring key away, short words one edit of any kind away, long
-    // ones by their letter pairs.
+    // ones by their letter pairs among all words.
     std::vector<std::pair<uint32_t, int>> hits;
     wholeWords(key, editBudget(key.size()), hits);
     const auto nearWord = [&] {
         return std::any_of(hits.begin(), hits.end(), [](const auto& hit) { return hit.second <= kCostNeighbour; });
     };
-    if (!nearWord() && key.size() >= kPairsMinLetters) {
-        sharedPairs(key, hits);
+    // A long word typed is also matched by its letter pairs among the words of its first letter, which
+    // misspellings mostly keep (a word one slip away may be another one: "personalitie", "personalities").
+    if (key.size() >= kPairsMinLetters) {
+        sharedPairs(key, nearWord(), hits);
     } else if (!nearWord() && key.size() > 2) {
         hits.clear();
         wholeWords(key, kCostOtherKey, hits);

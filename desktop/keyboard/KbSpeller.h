@@ -70,7 +70,7 @@ private:
     static const int kPairSlots = int(sizeof(kKbKeyAlphabet)); // a start mark and the key letters
     static int pairCode(const char* key, int i);                // the pair of key[i - 1] and key[i]
     void indexPairs();
-    void sharedPairs(const QByteArray& typed, std::vector<std::pair<uint32_t, int>>& hits) const;
+    void sharedPairs(const QByteArray& typed, bool sameFirstLetter, std::vector<std::pair<uint32_t, int>>& hits) const;
     int substitutionCost(char typed, char intended) const { return m_substitution[uint8_t(typed)][uint8_t(intended)]; }
 
     std::shared_ptr<const CKbWordResource> m_words;
