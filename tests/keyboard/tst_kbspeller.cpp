@@ -28,7 +28,8 @@ std::shared_ptr<const CKbWordResource> resource(const QStringList& words)
 const QStringList kEnglish = {"the", "then", "than", "them", "hello", "help", "world", "would", "word", "cat",
                                "car", "care", "occurred", "occur", "separate", "environment", "environmental",
                                "government", "people", "receive", "letter", "better", "queen", "Queen", "Paris",
-                               "parish", "spot", "shot", "shots", "spots", "address", "added", "addressed", "cast"};
+                               "parish", "spot", "shot", "shots", "spots", "address", "added", "addressed", "cast",
+                               "personalities", "personality"};
 
 } // namespace
 
@@ -149,6 +150,8 @@ void TestKbSpeller::ranking_data()
     QTest::newRow("lower case above its capitalised form") << "qieen" << "queen" << "Queen";
     QTest::newRow("heavy misspelling by letter pairs") << "enviorment" << "environment" << "";
     QTest::newRow("a doubled letter typed once") << "adress" << "address" << "";
+    QTest::newRow("a word one slip away and one by letter pairs") << "personalitie" << "personalities"
+                                                                  << "personality";
 }
 
 void TestKbSpeller::ranking()
