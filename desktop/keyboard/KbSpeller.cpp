@@ -35,7 +35,7 @@ struct CKbSpeller::Typed {
     int n;
     int extra[kMaxTypedLetters + 1]; // extra[j]: cost of typed letter j - 1 being one too many
 
-    Typed(const QByteArray& key)
+    Typed(const QByteArray& key, const CKbSpeller& speller)
         : letters(key.constData())
         , n(std::min<int>(key.size(), kMaxTypedLetters))
     {
@@ -46,8 +46,7 @@ struct CKbSpeller::Typed {
             const char after = j < n ? letters[j] : '\0';
             if (t == before || t == after)
                 extra[j] = CKbSpeller::kCostExtraDouble;
-            else if ((before && CKbRecogniser::neighbours(before).contains(t))
-                     || (after && CKbRecogniser::neighbours(after).contains(t)))
+            else if ((before && speller.isNeighbour(before, t)) || (after && speller.isNeighbour(after, t)))
                 extra[j] = CKbSpeller::kCostExtraNeighbour;
             else
                 extra[j] = CKbSpeller::kCostExtraOther;
@@ -110,6 +109,7 @@ CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
     const char* vowels = cyrillic ? kCyrillicVowelKeys : kLatinVowels;
     for (int a = 0; a < 128; ++a) {
         const QByteArray near = CKbRecogniser::neighbours(char(a));
+        m_neighbours[size_t(a)] = near;
         for (int b = 0; b < 128; ++b) {
             m_substitution[a][b] = a == b && a                               ? 0
                 : near.contains(char(b))                                     ? kCostNeighbour
@@ -205,7 +205,7 @@ void CKbSpeller::wholeWords(const QByteArray& key, int budget, std::vector<std::
             }
         }
     };
-    const Typed typed(key);
+    const Typed typed(key, *this);
     // Every letter off the diagonal costs at least the cheapest letter left out or typed as well.
     const int offDiagonal
         = std::min({kCostMissed, kCostDoubleMissed, kCostExtraDouble, kCostExtraNeighbour, kCostExtraOther});
@@ -232,7 +232,7 @@ int CKbSpeller::editCost(const Typed& typed, const char* word) const
 
 int CKbSpeller::editCost(const QByteArray& typed, const QByteArray& word) const
 {
-    return typed.size() > kMaxTypedLetters ? kOutOfReach : editCost(Typed(typed), word.constData());
+    return typed.size() > kMaxTypedLetters ? kOutOfReach : editCost(Typed(typed, *this), word.constData());
 }
 
 int CKbSpeller::pairCode(const char* key, int i)
@@ -294,7 +294,7 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     }
     // Postings hold entries in key order: the words of the typed first letter are one run of each.
     const auto range = sameFirstLetter ? m_words->prefixRange(key.left(1)) : std::make_pair(0u, m_words->size());
-    std::vector<uint8_t> shared(m_words->size(), 0);
+    std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
     std::vector<uint32_t> touched;
     for (const int code : codes) {
         const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
@@ -305,19 +305,22 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
             const uint32_t e = m_pairEntries[p];
             if (std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
                 continue;
-            if (shared[e] == 0)
+            uint8_t& count = shared[e - range.first];
+            if (count == 0)
                 touched.push_back(e);
-            shared[e] = uint8_t(shared[e] + std::min(m_pairTimes[p], typedPairs[size_t(code)]));
+            count = uint8_t(count + std::min(m_pairTimes[p], typedPairs[size_t(code)]));
         }
     }
     std::vector<std::pair<double, uint32_t>> similar;
-    similar.reserve(touched.size());
-    for (const uint32_t e : touched)
-        similar.emplace_back(2.0 * shared[e] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
+    for (const uint32_t e : touched) {
+        const double dice = 2.0 * shared[e - range.first] / double(m_keyLength[e] + n);
+        if (dice >= kPairsLeast)
+            similar.emplace_back(dice + 1e-3 * m_prior[e], e);
+    }
     const size_t priced = std::min(similar.size(), kPairsPriced);
     std::partial_sort(similar.begin(), similar.begin() + priced, similar.end(), std::greater<>());
-    const Typed typed(key);
-    for (size_t i = 0; i < priced && similar[i].first >= kPairsLeast; ++i) {
+    const Typed typed(key, *this);
+    for (size_t i = 0; i < priced; ++i) {
         const int cost = editCost(typed, m_words->key(similar[i].second));
         if (cost <= kPairsBudget)
             hits.emplace_back(similar[i].second, cost);
@@ -341,7 +344,7 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
     };
     completions(key, 0);
     for (int position = 0; position < key.size(); ++position) {
-        for (const char near : CKbRecogniser::neighbours(key.at(position))) {
+        for (const char near : m_neighbours[uint8_t(key.at(position)) & 127]) {
             QByteArray variant = key;
             variant[position] = near;
             completions(variant, substitutionCost(key.at(position), near));

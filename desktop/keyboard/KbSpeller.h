@@ -71,13 +71,18 @@ private:
     static int pairCode(const char* key, int i);                // the pair of key[i - 1] and key[i]
     void indexPairs();
     void sharedPairs(const QByteArray& typed, bool sameFirstLetter, std::vector<std::pair<uint32_t, int>>& hits) const;
-    int substitutionCost(char typed, char intended) const { return m_substitution[uint8_t(typed)][uint8_t(intended)]; }
+    bool isNeighbour(char key, char other) const { return m_substitution[uint8_t(key) & 127][uint8_t(other) & 127] == kCostNeighbour; }
+    int substitutionCost(char typed, char intended) const
+    {
+        return m_substitution[uint8_t(typed) & 127][uint8_t(intended) & 127];
+    }
 
     std::shared_ptr<const CKbWordResource> m_words;
     std::vector<Node> m_nodes;
     std::vector<float> m_prior; // kFrequencyWeight * log2(frequency + 1) of each entry
     std::vector<uint8_t> m_capital; // the entry's text holds a capital
-    uint8_t m_substitution[128][128] = {};
+    uint8_t m_substitution[128][128] = {}; // by typed and intended key
+    std::vector<QByteArray> m_neighbours = std::vector<QByteArray>(128); // the keys next to each key
     std::vector<uint8_t> m_keyLength;
     // Postings of the letter pairs: pair p's entries are m_pairEntries[m_pairStart[p] .. m_pairStart[p + 1]),
     // each holding it m_pairTimes times.
