@@ -16,11 +16,12 @@
 // wrong: a key typed as well costs less when it is the key before or after it again or a neighbour of one of
 // them, a vowel for another less than any other key), a longer word beginning with the typed letters costs
 // kCostCompletion, and a capitalised word, when the letters were typed in lower case, kCostCapitalised.
-// Long typed words far from every word by these edits are matched by the letter pairs they share (heavy
-// misspellings: "enviorment").
+// Long typed words are also matched by the letter pairs they share with words of about their length (heavy
+// misspellings: "enviorment"): among all words when none is a neighbouring key away, else among the words of
+// their first letter.
 // The costs were calibrated on typo lists of the benchmark's kinds drawn with other seeds (words drawn
 // evenly from the 20 000 most frequent, and drawn by their counts), never on its own lists nor on any list
-// of misspellings. The words are walked as a trie built once from the resource's sorted keys.
+// of misspellings (docs/keyboard.md). The words are walked as a trie built once from the sorted keys.
 // Threading: const after construction; any thread may rank.
 class CKbSpeller {
 public:
