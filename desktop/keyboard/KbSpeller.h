@@ -72,11 +72,11 @@ private:
     static int pairCode(const char* key, int i);                // the pair of key[i - 1] and key[i]
     void indexPairs();
     void sharedPairs(const QByteArray& typed, bool sameFirstLetter, std::vector<std::pair<uint32_t, int>>& hits) const;
-    bool isNeighbour(char key, char other) const { return m_substitution[uint8_t(key) & 127][uint8_t(other) & 127] == kCostNeighbour; }
     int substitutionCost(char typed, char intended) const
     {
         return m_substitution[uint8_t(typed) & 127][uint8_t(intended) & 127];
     }
+    bool isNeighbour(char key, char other) const { return substitutionCost(key, other) == kCostNeighbour; }
 
     std::shared_ptr<const CKbWordResource> m_words;
     std::vector<Node> m_nodes;
