@@ -313,6 +313,9 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
     // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
+    // r is a tone key, but "tr" begins words: the letters stand
+    QTest::newRow("viet tr is no tone") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                        << QByteArray("tr") << "trống" << -1 << completion;
     QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                                     << QByteArray("thwns") << "thán" << 0 << corrected;
     // rấy is no word: a neighbouring key (y for t) keeps the tone typed, other marks (rây) do not
