@@ -581,11 +581,17 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
 {
     // Words of two or more characters keyed exactly by the typed letters with one of them replaced
-    // by a neighbouring key, the most frequent few (also when the letters key a word themselves:
-    // "yewu" is 业务, but also 耶稣 mistyped).
+    // by a neighbouring key, the most frequent few; also when the letters key words themselves
+    // ("yewu" is 业务, but also 耶稣 mistyped), but not when they are a syllable (of 中, "zhong"
+    // is no mistyped 阿訇).
     std::vector<Candidate> corrections;
     if (key.size() < 4)
         return corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    for (uint32_t i = typedRange.first; i < typedRange.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (isSingleCharacter(m_words->text(i)))
+            return corrections;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {

@@ -371,6 +371,8 @@ void TestHciKeyboard::pinyin_data()
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
     QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
+    // a syllable typed is its characters, not a mistyped word (阿訇 "ahong")
+    QTest::newRow("syllable's character first") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     // keyed by the reading the word uses, not the character's commonest
