@@ -483,6 +483,75 @@ static void test_score_weight(void)
     }
 }
 
+/* A main model of the given classes and a class prior of raw entries (code, level). */
+static void load_with_prior(const tm_class_t *g, int ng, int32_t weight, const int32_t (*e)[2], int ne)
+{
+    hwrw_buf_t buf;
+    hwrw_init(&buf);
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
+    tm_gmm_record(&buf, g, ng, 0, 1);
+    hwrw_end(&buf, s);
+    s = hwrw_begin(&buf, HWR_SUB_PRIOR);
+    hwrw_i32(&buf, weight);
+    hwrw_i32(&buf, ne);
+    for (int i = 0; i < ne; i++) {
+        hwrw_i32(&buf, e[i][0]);
+        hwrw_i32(&buf, e[i][1]);
+    }
+    hwrw_end(&buf, s);
+    hwrw_end(&buf, at);
+    load_image(&buf);
+}
+
+/* The class prior: two classes of one shape, the rarer one a little nearer the ink. In the
+ * one-character mode (bit 12) the frequent one leads when the difference of their prior costs
+ * exceeds the ink's margin, not otherwise; without that bit (the text-line modes) and with a
+ * malformed prior the ink's order stands. */
+static void test_prior(void)
+{
+    tm_class_t g[3] = { mk(0x5DF1u, 0x200, 0), mk(0x5DF2u, 0x200, 0), mk(0x4E50u, 0x200, 7) };
+    g[1].delta[0] = 24; /* 已 a little farther from the ink than 己 */
+    load_models(g, 3, NULL, 0, NULL, 1, 1);
+    hwr_cls_set_option(cls, 0x02001000u);
+    CHECK_EQ(classify(0, 16), 3);
+    CHECK_EQ(codes[0], 0x5DF1u);
+    CHECK_EQ(codes[1], 0x5DF2u);
+    const int32_t gap = dists[1] - dists[0], far = dists[2];
+    CHECK(gap > 1 && gap < HWR_PRIOR_LEVEL_MAX);
+    struct {
+        const char *what;
+        int32_t weight, rareLevel, otherLevel;
+        int swapped;     /* the entries out of code order */
+        uint32_t options;
+        uint32_t first;
+    } rows[] = {
+        { "prior beyond the ink's margin", 16, gap + 1, 0, 0, 0x1000u, 0x5DF2u },
+        { "prior within the ink's margin", 16, gap - 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "weight 0", 0, gap + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "without the one-character mode's bit", 16, gap + 1, 0, 0, 0, 0x5DF1u },
+        { "codes not ascending", 16, gap + 1, 0, 1, 0x1000u, 0x5DF1u },
+        { "level out of range", 16, HWR_PRIOR_LEVEL_MAX + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "weight out of range", HWR_PRIOR_WEIGHT_MAX + 1, gap + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "both costed, the difference counts", 32, gap / 2 + 101, 100, 0, 0x1000u, 0x5DF2u },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        int32_t e[2][2] = { { 0x5DF1, rows[i].rareLevel }, { 0x5DF2, rows[i].otherLevel } };
+        if (rows[i].swapped) {
+            int32_t t[2] = { e[0][0], e[0][1] };
+            e[0][0] = e[1][0], e[0][1] = e[1][1], e[1][0] = t[0], e[1][1] = t[1];
+        }
+        load_with_prior(g, 3, rows[i].weight, (const int32_t(*)[2])e, 2);
+        hwr_cls_set_option(cls, 0x02000000u | rows[i].options);
+        int32_t n = classify(0, 16);
+        if (n < 1 || codes[0] != rows[i].first) fprintf(stderr, "prior row %zu (%s)\n", i, rows[i].what);
+        CHECK_EQ(n, 3);
+        CHECK_EQ(codes[0], rows[i].first);
+        CHECK_EQ(codes[2], 0x4E50u);
+        CHECK_EQ(dists[2], far); /* a code without an entry pays nothing */
+    }
+}
+
 /* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised
  * shape resembles; larger ink, or two dabs, reads as its ten times larger copy does. */
 static void test_dab(void)
@@ -660,6 +729,7 @@ int main(void)
     test_rules_pull_in();
     test_twins();
     test_bar();
+    test_prior();
     test_tap();
     test_dab();
     test_score_weight();
