@@ -285,12 +285,13 @@ Samples makeSamples(const Options& o, const Classes& cl)
         // besides the mixed samples, some wholly joined up and some in another stroke order:
         // the two ways of writing that users find failing most
         SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
-        // and, among the strongly varied Chinese samples, the shape kinds read worst: a swapped
-        // stroke pair, a stroke written last, a cursive water radical, components apart
-        // (a water radical in a cursive hand read worst of them, 66%: its characters get it in
-        // place of the swapped pair, which the reordered samples also teach)
+        // and, in one of four Chinese samples (half the strongly varied ones), the shape kinds
+        // read worst: a swapped stroke pair, a stroke written last, a cursive water radical,
+        // components apart (a water radical in a cursive hand read worst of them, 66%: its
+        // characters get it in place of the swapped pair, which the reordered samples also
+        // teach). At one in six samples cursive water radicals read 79%, at one in four 86%.
         static const SynthKind kShapeKinds[4] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
-        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && s % 4 == 3) {
+        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && (s % 4 == 3 || s % 8 == 1)) {
             SynthKind k = kShapeKinds[s / 4 % 4];
             if (k == kSynthSwapped && CInkSynth::applies(tmpl, kSynthWater)) k = kSynthWater;
             if (CInkSynth::applies(tmpl, k)) kind = k;
