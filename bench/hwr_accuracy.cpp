@@ -20,6 +20,7 @@
 
 #include "InkSynth.h"
 #include "LatinCheck.h"
+#include "ScriptCheck.h"
 #include "TemplateSet.h"
 #include "hwr_classifier.h"
 #include "hwr_ink.h"
@@ -304,8 +305,10 @@ int main(int argc, char** argv)
 {
     std::string resource = "../lib/quorvex/Quorvex.dat", hanzi = HWR_HANZI_DIR, docs = HWR_DOCS_FILE;
     int perChar = 2, perForm = 20; // samples a written form
+    int perScript = 4;             // --per-script N: samples a template of the Cyrillic and Vietnamese letters
     std::string words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
     int icount = 0, icountChars = 300;           // --icount N: the callgrind run itself; --instr-chars N
+    unsigned icountRange = 0x8000030F;           // --range R: the range of the --icount run (another UI's)
     std::string dumpPath;                        // --dump FILE: every call's candidates, to compare engines
     bool misses = false, latinOnly = false, noZinnia = false; // --misses lists the wrong first candidates of digits and letters
     for (int i = 1; i < argc; i++) {
@@ -318,8 +321,10 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--docs")) docs = argv[++i];
         else if (!std::strcmp(argv[i], "--words")) words = argv[++i];
         else if (!std::strcmp(argv[i], "--forms")) perForm = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--per-script")) perScript = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--icount")) icount = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--instr-chars")) icountChars = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--range")) icountRange = (unsigned)std::strtoul(argv[++i], nullptr, 0);
         else if (!std::strcmp(argv[i], "--dump")) dumpPath = argv[++i];
     }
     std::ifstream f(resource, std::ios::binary);
@@ -354,7 +359,10 @@ int main(int argc, char** argv)
     plain.strokeShift = 0.025f;
     plain.pJoin = 0.1f;
     plain.pReorder = 0.2f;
-    if (icount > 0) return recogniseForCount(hanzi, icount, plain) > 0 ? 0 : 1;
+    if (icount > 0) {
+        iHCR_SetParam(0, icountRange);
+        return recogniseForCount(hanzi, icount, plain) > 0 ? 0 : 1;
+    }
     std::FILE* dump = dumpPath.empty() ? nullptr : std::fopen(dumpPath.c_str(), "w");
     CallStats calls;
     SynthParams hard = plain;
@@ -518,6 +526,8 @@ int main(int argc, char** argv)
     std::string rulesMd = CLatinCheck::ruleRefusals(perForm, misses);
     size_t frequentLost = 0;
     std::string frequentMd = latinOnly ? "" : CLatinCheck::frequentFirst(hanzi, words, 500, 4, &frequentLost);
+    // the letters of the Russian and Vietnamese UI, with their ranges
+    const CScriptCheck::Result scripts = CScriptCheck::run("/usr/share/hershey-fonts", perScript, misses, plain);
     iHCR_Exit();
     if (dump) std::fclose(dump);
     std::vector<ModelInk> modelInk;
@@ -588,6 +598,7 @@ int main(int argc, char** argv)
        << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
        << "fonts). Counting only the written code and its case twin: digits "
        << fmt("%.2f%%, letters %.2f%%.\n", strict["digits"].p1(), strict["letters"].p1());
+    md << scripts.markdown;
     md << "\n" << formsMd << "\n" << frequentMd;
     md << "\nOption bits, through the engine's classifier (the C interface always sets bit 0, and the\n"
        << "character mode bit 12); top-1 on every 4th character of the plain, joined and reordered sets and\n"
@@ -628,6 +639,12 @@ int main(int argc, char** argv)
     judge(formFig[1].pStrict() >= 99.0, fmt("written digits top-1 (%.2f%%)", formFig[1].pStrict()));
     judge(formFig[2].pShape() >= 95.0, fmt("written punctuation top-1 (%.2f%%)", formFig[2].pShape()));
     if (!latinOnly) judge(frequentLost == 0, fmt("frequent characters first (%.0f lost)", (double)frequentLost));
+    judge(scripts.cyrillic.p1() >= 97.0, fmt("Cyrillic top-1 (%.2f%%)", scripts.cyrillic.p1()));
+    judge(scripts.cyrillic.p8() >= 99.5, fmt("Cyrillic top-8 (%.2f%%)", scripts.cyrillic.p8()));
+    judge(scripts.twinsRussian.p1() >= 99.0, fmt("Cyrillic first on same-shape pairs (%.2f%%)", scripts.twinsRussian.p1()));
+    judge(scripts.vietnamese.p1() >= 95.0, fmt("Vietnamese top-1 (%.2f%%)", scripts.vietnamese.p1()));
+    judge(scripts.vietnamese.p8() >= 99.0, fmt("Vietnamese top-8 (%.2f%%)", scripts.vietnamese.p8()));
+    judge(scripts.foreignInHmi == 0, fmt("no Cyrillic or Vietnamese letter with the HMI's range (%.0f)", (double)scripts.foreignInHmi));
     if (haveZinnia && theirs[order[0]].n)
         judge(cs.pct(0.5) * 3 <= theirs[order[0]].pct(0.5), "median time against zinnia");
     {

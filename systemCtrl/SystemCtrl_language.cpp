@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "SystemLib_HdKey.h"
+#include "SystemLib_Input.h"
 #include "SystemLog.h"
 #include "TargetPath.h"
 
@@ -53,6 +54,9 @@ void CSystemCtrl::changLanguage(int styleNum, bool firstFlag)
         default:
             break;
         }
+        // the handwriting pad offers the letters of the UI's language
+        if (m_systemLib_input)
+            m_systemLib_input->setHandWriteLanguage(m_language);
         setFileData("m_language", m_language);
         if (m_systemLib_hdkey)
             m_systemLib_hdkey->setLanguageTypeToCAN(m_language);

@@ -81,6 +81,12 @@ public:
     void clearHandWritePoint();
     void handWriteRecognize();
     void setSelectedHandWriteHanzi(QString& pcInputHanzi, QString pcInputTemp);
+    // The HMI's language (the controller's codes: 2 Vietnamese, 3 Russian): the pad then also
+    // offers that language's letters. Applied at once when the engine runs, else at its start.
+    void setHandWriteLanguage(int language);
+    // The recognition range for a language: the HMI's range, with the Cyrillic letters for
+    // Russian and the Vietnamese letters for Vietnamese.
+    static unsigned handWriteRange(int language);
 
 signals:
     void inputListModeChanged(int mode);
@@ -138,6 +144,7 @@ private:
     // Set only by our own successful iHCR_Init: the engine reads m_resBuffer in place until
     // iHCR_Exit, so the image is neither freed nor replaced while this is set.
     bool m_handWriteEngineUp = false;
+    int m_handWriteLanguage = 0;
 };
 
 #endif // SYSTEMLIB_INPUT_H

@@ -18,6 +18,8 @@ constexpr int kModeParam = 2;
 constexpr unsigned kModeOneCharacter = 4096;
 constexpr int kRangeParam = 0;
 constexpr unsigned kRangeHmi = 0x8000030F;
+constexpr int kLanguageVietnamese = 2;
+constexpr int kLanguageRussian = 3;
 constexpr int kSyslogPriority = LOG_LOCAL0 | LOG_ERR;
 const iHCR_POINT_T kPenUp = {iHCR_PEN_UP, iHCR_PEN_UP};
 } // namespace
@@ -71,8 +73,30 @@ int CSystemLib_Input::handWriteDictInit()
     return handWriteEngineSettings();
 }
 
-// No user dictionary; one character at a time over the HMI's recognition range. A refused
-// parameter leaves the engine initialised on its defaults for the rest.
+unsigned CSystemLib_Input::handWriteRange(int language)
+{
+    if (language == kLanguageRussian)
+        return kRangeHmi | iHCR_CATEGORY_CYRILLIC;
+    if (language == kLanguageVietnamese)
+        return kRangeHmi | iHCR_CATEGORY_VIETNAMESE;
+    return kRangeHmi;
+}
+
+void CSystemLib_Input::setHandWriteLanguage(int language)
+{
+    const bool sameRange = handWriteRange(language) == handWriteRange(m_handWriteLanguage);
+    m_handWriteLanguage = language;
+    if (!m_handWriteEngineUp || sameRange)
+        return;
+    const long ret = iHCR_SetParam(kRangeParam, handWriteRange(language));
+    SYS_LOG(HMI_LOG_END, "[input]iHCR_SetParam() called! paramName = %d\n", kRangeParam);
+    if (ret != 0)
+        syslog(kSyslogPriority, "[hmi][handWrite] error: iHCR_SetParam ret = %ld\n", ret);
+}
+
+// No user dictionary; one character at a time over the HMI's recognition range (with the
+// letters of the UI's language). A refused parameter leaves the engine initialised on its
+// defaults for the rest.
 int CSystemLib_Input::handWriteEngineSettings()
 {
     iHCR_LoadUserDict(nullptr, 0);
@@ -81,7 +105,7 @@ int CSystemLib_Input::handWriteEngineSettings()
     SYS_LOG(HMI_LOG_END, "[input]iHCR_SetParam() called! paramName = %d, paramValue = %d\n", kModeParam,
             static_cast<int>(kModeOneCharacter));
     if (ret == 0) {
-        ret = iHCR_SetParam(kRangeParam, kRangeHmi);
+        ret = iHCR_SetParam(kRangeParam, handWriteRange(m_handWriteLanguage));
         SYS_LOG(HMI_LOG_END, "[input]iHCR_SetParam() called! paramName = %d\n", kRangeParam);
         if (ret == 0)
             return 0;

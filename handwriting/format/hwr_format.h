@@ -140,6 +140,26 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
 #define HWR_SECTION_SEAL "crc"
 #define HWR_SEAL_SIZE 16
 
+/* ---- adaptation memory (the caller's buffer, kept by the caller between runs) ----
+ * uint32 tag, then a block a loaded model in slot order (gmm, hmm, geo, qik): int32 used (1
+ * once learnt into), int32 count of entries, HWR_ADAPT_SAMPLES entries (int32 class mask,
+ * uint32 code, int16 vector length in frames, int16 life: 255 when learnt, one less at each
+ * later learning, the lowest replaced once all are taken), then a vector of HWR_ADAPT_VEC
+ * prototype indexes an entry (frame by frame, a byte a stream). */
+#define HWR_ADAPT_TAG 0x12345678
+#define HWR_ADAPT_BLOCK 18408
+#define HWR_ADAPT_SAMPLES 200
+#define HWR_ADAPT_VEC 80
+#define HWR_ADAPT_USED 0
+#define HWR_ADAPT_COUNT 4
+#define HWR_ADAPT_ENTRIES 8
+#define HWR_ADAPT_ENTRY 12
+#define HWR_ADAPT_E_MASK 0
+#define HWR_ADAPT_E_CODE 4
+#define HWR_ADAPT_E_LEN 8
+#define HWR_ADAPT_E_LIFE 10
+#define HWR_ADAPT_VECS (HWR_ADAPT_ENTRIES + HWR_ADAPT_SAMPLES * HWR_ADAPT_ENTRY)
+
 #ifdef __cplusplus
 }
 #endif

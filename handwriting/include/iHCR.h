@@ -40,6 +40,10 @@ typedef struct iHCR_POINT_T {
 #define iHCR_RANGE_DEFAULT 0x80000200u
 #define iHCR_RANGE_HMI 0x8000030Fu
 #define iHCR_RANGE_INK_OPS 0x80000000u
+/* Categories of the built resource's class table beyond the HMI's range: the Cyrillic letters
+ * (added with the Russian UI) and the Vietnamese letters with marks (the Vietnamese UI). */
+#define iHCR_CATEGORY_CYRILLIC 0x00000010u
+#define iHCR_CATEGORY_VIETNAMESE 0x00000020u
 
 /* Recognition options (type 1). Bits 24-27 must be zero. */
 #define iHCR_OPT_HMM_RESCORE 0x0001u  /* rescore the shortlist with the HMM model */

@@ -9,6 +9,7 @@
 #include "iHCR.h"
 #include "hwr_classifier.h"
 #include "hwr_predict.h"
+#include "hwr_scripts.h"
 #include "hwr_search.h"
 #include "hwr_work.h"
 
@@ -233,6 +234,12 @@ int iHCR_Recognize(const iHCR_POINT_T *points, int count, unsigned short *result
     }
     if (total > 0 && collected[total - 1] == 0) total--; /* a trailing separator is not counted */
     if (total == 0) return 0;
+    if (!continuous) { /* one character: the letter of the range's script before its Latin twin */
+        uint32_t row[iHCR_MAX_RESULT];
+        for (int k = 0; k < total; k++) row[k] = collected[k];
+        hwr_script_order(row, total, hwr_classifier(g_inst)->range);
+        for (int k = 0; k < total; k++) collected[k] = (uint16_t)row[k];
+    }
     int m = total < max ? total : max;
     memcpy(result, collected, (size_t)m * sizeof(unsigned short));
     if (result[m - 1] == 0) m--;

@@ -24,6 +24,7 @@ extern "C" {
 /* Option selectors (bits 24-27 of an option value) and an option value of a selector;
  * the range and options words are those of iHCR.h. */
 #define HWR_OPT_RANGE 1
+#define HWR_RANGE_CLASSES 0x0FFFFFFFu /* the range's class-mask bits; the top four are flags */
 #define HWR_OPT_OPTIONS 2
 #define HWR_OPT_LIMIT 3
 #define HWR_OPT_SELECTOR_BITS 0x0F000000u
@@ -80,6 +81,11 @@ int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value);
  * want (code, distance) pairs best first; returns their count (0 = no candidates). */
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want,
                          uint32_t *codes, int32_t *dists);
+
+/* The fusion weight of the main model that the distances are on: its own (the resource's
+ * choice) when the HMM stage runs, else the full scale, HWR_FULL_SCALE. */
+#define HWR_FULL_SCALE 23
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls);
 
 /* Geometric distance of code against the "geo" model on the 8 features:
  * -(best alignment score of the code's classes) + the summed `mean` of its HMMs.

@@ -44,6 +44,8 @@ private slots:
     void vietnameseTelex();
     void handwriting();
     void languageSwitch();
+    void handwritingInTheUiLanguage_data();
+    void handwritingInTheUiLanguage();
     void reverseGear();
     void favourites();
     void gestures();
@@ -401,6 +403,72 @@ void TestE2e::languageSwitch()
     shot("09-chinese");
     click("language_3");
     QTRY_COMPARE(text("tab_0"), QStringLiteral("Аудио"));
+    click("language_0");
+    QTRY_COMPARE(text("tab_0"), QStringLiteral("Audio"));
+}
+
+void TestE2e::handwritingInTheUiLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("tab"); // the first tab's name in that language
+    QTest::addColumn<QString>("strokes"); // "x,y x,y|x,y ..." in shares of the pad
+    QTest::addColumn<QStringList>("letters"); // the written letter in either case
+    // Ж: a left chevron, the stem, a right chevron
+    QTest::newRow("Russian UI: Ж") << 3 << QStringLiteral("Аудио")
+                                    << QStringLiteral("0.25,0.2 0.45,0.5 0.25,0.8|0.5,0.15 0.5,0.85|0.75,0.2 0.55,0.5 0.75,0.8")
+                                    << QStringList{QStringLiteral("Ж"), QStringLiteral("ж")};
+    // ô: a ring, then the circumflex above it
+    QTest::newRow("Vietnamese UI: ô")
+        << 2 << QStringLiteral("Âm thanh")
+        << QStringLiteral("0.5,0.4 0.38,0.45 0.33,0.6 0.38,0.75 0.5,0.8 0.62,0.75 0.67,0.6 0.62,0.45 0.5,0.4|"
+                          "0.4,0.32 0.5,0.2 0.6,0.32")
+        << QStringList{QStringLiteral("ô"), QStringLiteral("Ô")};
+}
+
+// With the Russian or Vietnamese UI the pad also reads that language's letters.
+void TestE2e::handwritingInTheUiLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, tab);
+    QFETCH(QString, strokes);
+    QFETCH(QStringList, letters);
+    click("tab_2");
+    click("language_" + QString::number(language));
+    QTRY_COMPARE(text("tab_0"), tab);
+    QCOMPARE(m_ctrl->property("iLanguage").toInt(), language);
+    if (!QFile::exists(QStringLiteral("../lib/quorvex/Quorvex.dat")))
+        QSKIP("the handwriting resource ../lib/quorvex/Quorvex.dat is not built on this machine");
+    click("tab_1");
+    click("clearFieldButton");
+    click("modeHandwriting");
+    click("handwriteClear");
+    QQuickItem* surface = item("handwriteSurface");
+    QVERIFY(surface && surface->isVisible());
+    for (const QString& line : strokes.split(QLatin1Char('|'))) {
+        QList<QPointF> points;
+        for (const QString& p : line.split(QLatin1Char(' '))) {
+            const QStringList v = p.split(QLatin1Char(','));
+            points << surface->mapToScene({v.value(0).toDouble() * surface->width(), v.value(1).toDouble() * surface->height()});
+        }
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, points.first().toPoint());
+        for (int k = 1; k < points.size(); ++k)
+            for (int i = 1; i <= 6; ++i)
+                QTest::mouseMove(m_window, (points[k - 1] + (points[k] - points[k - 1]) * i / 6.0).toPoint(), 5);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, points.last().toPoint());
+    }
+    click("handwriteRecognize");
+    QTRY_VERIFY2(count("handwriteCandidates") > 0, qPrintable("no candidates for " + letters.first()));
+    const QStringList candidates = entries("handwriteCandidates");
+    int at = -1;
+    for (const QString& letter : letters)
+        if (at < 0)
+            at = candidates.indexOf(letter);
+    QVERIFY2(at >= 0, qPrintable(letters.first() + " not among " + candidates.join(' ')));
+    shot(QStringLiteral("09-handwriting-") + QString::number(language));
+    pick("handwriteCandidates", "hwCandidate_", at);
+    QTRY_COMPARE(text("inputField"), candidates.at(at));
+    click("handwriteClear");
+    click("tab_2");
     click("language_0");
     QTRY_COMPARE(text("tab_0"), QStringLiteral("Audio"));
 }

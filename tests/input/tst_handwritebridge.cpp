@@ -215,6 +215,8 @@ private slots:
     void initFailures();
     void secondInitKeepsTheImage();
     void releaseExitsOnce();
+    void rangeFollowsTheLanguage_data();
+    void rangeFollowsTheLanguage();
 
     void inkLayout_data();
     void inkLayout();
@@ -420,6 +422,48 @@ void TestHandWriteBridge::releaseExitsOnce()
     QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
     m_input->handWriteRecognize();
     QCOMPARE(g_engine.count, 0);
+}
+
+void TestHandWriteBridge::rangeFollowsTheLanguage_data()
+{
+    QTest::addColumn<int>("before");      // the UI's language when the pad opens (-1: never set)
+    QTest::addColumn<QString>("initRange");
+    QTest::addColumn<int>("after");       // switched to while the pad is open
+    QTest::addColumn<QStringList>("switchCalls");
+    QTest::addColumn<QString>("reopenRange"); // after a release and a new init
+
+    const QString hmi = "SetParam 0 0x8000030f", ru = "SetParam 0 0x8000031f", vi = "SetParam 0 0x8000032f";
+    QTest::newRow("never set: the HMI's range") << -1 << hmi << 1 << QStringList() << hmi;
+    QTest::newRow("Chinese to English: nothing changes") << 1 << hmi << 0 << QStringList() << hmi;
+    QTest::newRow("English to Russian") << 0 << hmi << 3 << QStringList{ru} << ru;
+    QTest::newRow("Russian from the start, then Chinese") << 3 << ru << 1 << QStringList{hmi} << hmi;
+    QTest::newRow("Vietnamese from the start, then Russian") << 2 << vi << 3 << QStringList{ru} << ru;
+    QTest::newRow("Russian to Vietnamese") << 3 << ru << 2 << QStringList{vi} << vi;
+    QTest::newRow("Vietnamese again") << 2 << vi << 2 << QStringList() << vi;
+    QTest::newRow("an unknown code: the HMI's range") << 7 << hmi << 3 << QStringList{ru} << ru;
+}
+
+// The pad offers the letters of the UI's language: the range follows the controller's language,
+// at once while the engine runs, and at the next start otherwise.
+void TestHandWriteBridge::rangeFollowsTheLanguage()
+{
+    QFETCH(int, before);
+    QFETCH(QString, initRange);
+    QFETCH(int, after);
+    QFETCH(QStringList, switchCalls);
+    QFETCH(QString, reopenRange);
+    writeResource(kImage);
+    if (before >= 0)
+        m_input->setHandWriteLanguage(before);
+    QVERIFY(g_engine.calls.isEmpty()); // nothing reaches an engine that is not running
+    QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
+    QCOMPARE(g_engine.calls.last(), initRange);
+    g_engine.calls.clear();
+    m_input->setHandWriteLanguage(after);
+    QCOMPARE(g_engine.calls, switchCalls);
+    m_input->handWriteRelease();
+    QCOMPARE(m_input->handWriteInit(0, 300, 0, 300), 0);
+    QCOMPARE(g_engine.calls.last(), reopenRange);
 }
 
 void TestHandWriteBridge::inkLayout_data()

@@ -60,8 +60,9 @@ void jacobi(std::vector<double> a, int n, std::vector<double>& w, std::vector<do
 // component decision of the engine needs. Rivals come from the class's nearest classes.
 // Updates are collected per thread over a batch and applied together, so that the result
 // does not depend on thread timing.
-void CGmmTrainer::refine(const std::vector<float>& y, const std::vector<int32_t>& label, int classes,
-                         std::vector<float>& comp, std::ostringstream& L) const
+void CGmmTrainer::refine(const std::vector<float>& y, const std::vector<int32_t>& label,
+                         const std::vector<int>& shapeGroup, int classes, std::vector<float>& comp,
+                         std::ostringstream& L) const
 {
     const int K = m_cfg.outDim, T = std::max(1, m_cfg.threads);
     const size_t N = label.size(), P = comp.size() / (size_t)K;
@@ -81,6 +82,9 @@ void CGmmTrainer::refine(const std::vector<float>& y, const std::vector<int32_t>
         d.reserve((size_t)classes);
         for (int o = 0; o < classes; o++) {
             if (o == (int)c) continue;
+            if (c < shapeGroup.size() && (size_t)o < shapeGroup.size() && shapeGroup[c] >= 0 &&
+                shapeGroup[c] == shapeGroup[(size_t)o])
+                continue; // one shape: pulling them apart would only spoil both
             float s = 0;
             for (int k = 0; k < K; k++) {
                 float t = centre[c * K + k] - centre[(size_t)o * K + k];
@@ -304,7 +308,7 @@ bool CGmmTrainer::train(const TrainSet& set, int classes, std::string& log)
     }
     m_numPdf = (int)(comp.size() / K);
     if (m_numPdf > 65535) return false;
-    if (m_cfg.refineEpochs > 0) refine(y, set.label, classes, comp, L);
+    if (m_cfg.refineEpochs > 0) refine(y, set.label, set.shapeGroup, classes, comp, L);
     // sub-vector prototypes: 256 codewords per stream
     const int sv = m_cfg.subVecDim;
     m_streams = K / sv;

@@ -15,6 +15,7 @@ struct TrainSet {
     int dim = 392;
     std::vector<float> classWeight; // weight of each class in the between-class scatter
     std::vector<int> classComponents; // most mixture components of each class (0 = default)
+    std::vector<int> shapeGroup; // classes of one shape share a group (-1 = none): never rivals
     std::vector<float> x;      // samples * dim
     std::vector<int32_t> label; // class index of each sample
     size_t size() const { return label.size(); }
@@ -47,8 +48,8 @@ public:
                int32_t scrStdDev) const;
 
 private:
-    void refine(const std::vector<float>& y, const std::vector<int32_t>& label, int classes,
-                std::vector<float>& comp, std::ostringstream& L) const;
+    void refine(const std::vector<float>& y, const std::vector<int32_t>& label, const std::vector<int>& shapeGroup,
+                int classes, std::vector<float>& comp, std::ostringstream& L) const;
 
     GmmConfig m_cfg;
     int m_streams = 0;

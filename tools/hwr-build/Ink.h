@@ -27,6 +27,8 @@ enum : int32_t {
     kMaskUpper = 1 << 1,
     kMaskLower = 1 << 2,
     kMaskSymbol = 1 << 3,
+    kMaskCyrillic = 1 << 4,
+    kMaskVietnamese = 1 << 5,
     kMaskCjkOther = 1 << 8,
     kMaskGb2312 = 1 << 9,
 };

@@ -166,6 +166,11 @@ std::vector<Ink> CLatinForms::forms(uint32_t code)
     return out;
 }
 
+Ink CLatinForms::fromString(const char* form)
+{
+    return parse(form);
+}
+
 std::vector<uint32_t> CLatinForms::codes()
 {
     std::map<uint32_t, bool> seen;

@@ -17,6 +17,9 @@ public:
     static constexpr float kCell = 110.0f;
     // The forms of one character (empty when it has none).
     static std::vector<Ink> forms(uint32_t code);
+    // A form in the notation of the table (strokes split by '|', points "x,y", arcs
+    // "a:cx,cy,rx,ry,from,to"), drawn in the writing cell, in the font frame.
+    static Ink fromString(const char* form);
     // Characters with forms, in code order.
     static std::vector<uint32_t> codes();
     // Whether two codes are one shape once the writing box is normalised away (one

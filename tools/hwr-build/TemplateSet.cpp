@@ -1,6 +1,7 @@
 #include "TemplateSet.h"
 
 #include "InkSynth.h"
+#include "LatinForms.h"
 #include "hwr_ink.h"
 #include "hwr_rules.h"
 #include "iHCR.h"
@@ -91,7 +92,7 @@ bool CTemplateSet::loadHanzi(const std::string& dir, uint32_t code, Ink& out)
 // Font glyphs are drawn, not written: serif and script fonts lay a letter down in many
 // short pieces. Pieces that continue where the previous one ended are joined (the pen
 // would not lift) and, in letters and digits, serifs (very short pieces) are dropped.
-static void tidyGlyph(Ink& ink, uint32_t code)
+static void tidyGlyph(Ink& ink, uint32_t code, bool letter)
 {
     std::vector<Stroke> out;
     for (auto& s : ink.strokes) {
@@ -142,7 +143,7 @@ static void tidyGlyph(Ink& ink, uint32_t code)
     for (size_t i = 0; i < out.size(); i++)
         if (!drop[i]) thin.push_back(out[i]);
     out = thin;
-    bool alnum = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+    bool alnum = letter || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
     if (alnum && out.size() > 1) {
         // serifs: short pieces centred on the end of another stroke
         float top = 1e9f, bottom = -1e9f;
@@ -208,7 +209,7 @@ static void tidyGlyph(Ink& ink, uint32_t code)
     ink.strokes = out;
 }
 
-bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs)
+bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs, bool ascii)
 {
     std::ifstream f(path);
     if (!f) return false;
@@ -234,10 +235,10 @@ bool CTemplateSet::loadHershey(const std::string& path, std::vector<Ink>& glyphs
         }
         if (cur.size() > 0) ink.strokes.push_back(cur);
         uint32_t code = (uint32_t)(32 + glyphs.size());
-        tidyGlyph(ink, code);
+        tidyGlyph(ink, code, !ascii && code > 32);
         // a glyph drawn as no one writes it (the plausibility rules refuse it) is
         // rewritten or left out, so that a class never learns from ink it must reject
-        if (code > 32 && code < 127 && !fitRules(code, ink)) ink.strokes.clear();
+        if (ascii && code > 32 && code < 127 && !fitRules(code, ink)) ink.strokes.clear();
         glyphs.push_back(ink);
         rec.clear();
     }
@@ -303,6 +304,30 @@ bool CTemplateSet::fitRules(uint32_t code, Ink& ink)
     if (bestRefused > accept) return false;
     ink = best;
     return true;
+}
+
+std::vector<CharClass> CTemplateSet::asciiClasses(const std::string& hersheyDir, uint32_t first, uint32_t last,
+                                                  size_t* styles)
+{
+    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf", "scripts.jhf", "rowmans.jhf" };
+    std::vector<std::vector<Ink>> glyphs;
+    for (const char* f : fonts) {
+        std::vector<Ink> g;
+        if (loadHershey(hersheyDir + "/" + f, g)) glyphs.push_back(g);
+    }
+    if (styles) *styles = glyphs.size();
+    std::vector<CharClass> out;
+    for (uint32_t c = std::max<uint32_t>(first, 33); c <= std::min<uint32_t>(last, 126) && !glyphs.empty(); c++) {
+        CharClass cc;
+        cc.code = c;
+        cc.mask = asciiMask(c);
+        for (const auto& g : glyphs)
+            if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
+        // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
+        for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
+        if (!cc.templates.empty()) out.push_back(cc);
+    }
+    return out;
 }
 
 int32_t CTemplateSet::asciiMask(uint32_t c)

@@ -27,9 +27,11 @@
 #include "InkSynth.h"
 #include "LatinForms.h"
 #include "Parallel.h"
+#include "ScriptClasses.h"
 #include "TemplateSet.h"
 
 #include "hwr_classifier.h"
+#include "hwr_scripts.h"
 #include "iHCR.h"
 
 namespace {
@@ -170,10 +172,11 @@ bool parseOptions(int argc, char** argv, Options& o)
     return true;
 }
 
-// The classes of the resource: the first numCjk Chinese, then ASCII.
+// The classes of the resource: the first numCjk Chinese, then numAscii ASCII, then the
+// letters of the other scripts (Cyrillic, Vietnamese).
 struct Classes {
     std::vector<CharClass> all;
-    size_t numCjk = 0;
+    size_t numCjk = 0, numAscii = 0;
     std::vector<uint32_t> codes;
     std::vector<int32_t> masks;
 };
@@ -207,24 +210,18 @@ Classes makeClasses(const Options& o, const CCharLm& lm, bool haveLm)
         cl.all.push_back(cc);
     }
     cl.numCjk = cl.all.size();
-    static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf", "scripts.jhf", "rowmans.jhf" };
-    std::vector<std::vector<Ink>> glyphs;
-    for (const char* f : fonts) {
-        std::vector<Ink> g;
-        if (CTemplateSet::loadHershey(o.hershey + "/" + f, g)) glyphs.push_back(g);
-    }
-    for (uint32_t c = 33; c <= 126 && !glyphs.empty(); c++) {
-        CharClass cc;
-        cc.code = c;
-        cc.mask = CTemplateSet::asciiMask(c);
-        for (const auto& g : glyphs)
-            if (!g[c - 32].strokes.empty()) cc.templates.push_back(g[c - 32]);
-        // and the ways people write it that fonts do not show (L in two strokes, dabs, ...)
-        for (const Ink& form : CLatinForms::forms(c)) cc.templates.push_back(form);
-        if (!cc.templates.empty()) cl.all.push_back(cc);
-    }
-    std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese), %zu font styles, word list %s\n", cl.all.size(),
-                 cl.numCjk, glyphs.size(), haveLm ? "loaded" : "missing");
+    size_t styles = 0;
+    std::vector<CharClass> asciiClasses = CTemplateSet::asciiClasses(o.hershey, 33, 126, &styles);
+    cl.all.insert(cl.all.end(), asciiClasses.begin(), asciiClasses.end());
+    cl.numAscii = cl.all.size() - cl.numCjk;
+    // the letters of the HMI's other languages, after ASCII (the Vietnamese ones are built on it)
+    std::vector<CharClass> cyrillic = CScriptClasses::cyrillic(o.hershey);
+    std::vector<CharClass> ascii(cl.all.begin() + (long)cl.numCjk, cl.all.end());
+    std::vector<CharClass> vietnamese = CScriptClasses::vietnamese(ascii);
+    cl.all.insert(cl.all.end(), cyrillic.begin(), cyrillic.end());
+    cl.all.insert(cl.all.end(), vietnamese.begin(), vietnamese.end());
+    std::fprintf(stderr, "hwr-build: %zu classes (%zu Chinese, %zu Cyrillic, %zu Vietnamese), %zu font styles, word list %s\n",
+                 cl.all.size(), cl.numCjk, cyrillic.size(), vietnamese.size(), styles, haveLm ? "loaded" : "missing");
     for (const auto& cc : cl.all) {
         cl.codes.push_back(cc.code);
         cl.masks.push_back(cc.mask);
@@ -249,8 +246,10 @@ Samples makeSamples(const Options& o, const Classes& cl)
     int perCjk = o.samples ? o.samples : (o.reduced ? 24 : 200);
     int perAscii = perCjk * o.asciiFactor;
     std::vector<std::pair<int, int>> jobs; // (class, sample)
+    // the letters of the other scripts differ by their marks and small strokes: twice the samples
+    const size_t numLatin = numCjk + cl.numAscii;
     for (size_t c = 0; c < classes.size(); c++) {
-        int n = c < numCjk ? perCjk : perAscii;
+        int n = c < numCjk ? perCjk : c < numLatin ? perAscii : 2 * perAscii;
         for (int s = 0; s < n; s++) jobs.push_back({ (int)c, s });
     }
     set.x.assign(jobs.size() * HWR_FEAT_DIM, 0.f);
@@ -323,6 +322,20 @@ Samples makeSamples(const Options& o, const Classes& cl)
         set.classWeight[c] = 20.0f;
         set.classComponents[c] = 12;
     }
+    // a letter of another script and the ASCII character of its shape (А and A, ị and !) are
+    // one shape: the refinement must not push them apart (it cost ! a tenth of its written forms)
+    set.shapeGroup.assign(classes.size(), -1);
+    for (const auto& pair : CScriptClasses::sameShapePairs()) {
+        int a = -1, b = -1;
+        for (size_t c = numCjk; c < classes.size(); c++) {
+            if (classes[c].code == pair.first) a = (int)c;
+            if (classes[c].code == pair.second) b = (int)c;
+        }
+        if (a < 0 || b < 0) continue;
+        int& ga = set.shapeGroup[(size_t)a];
+        if (ga < 0) ga = a;
+        set.shapeGroup[(size_t)b] = ga;
+    }
     return out;
 }
 
@@ -387,7 +400,7 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
     const SynthParams varied = variedValidation();
     std::vector<std::vector<hwr_inkpt_t>> vinks[G];
     std::vector<uint32_t> vtruth[G];
-    for (size_t c = 0; c < classes.size(); c++) {
+    for (size_t c = 0; c < numCjk + cl.numAscii; c++) {
         int g = c < numCjk ? 0 : 1;
         if (g == 0 && !o.reduced && c % 4) continue;
         const auto& cc = classes[c];
@@ -493,7 +506,11 @@ size_t writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Mode
     size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
     m.gmm.write(b, cl.codes, cl.masks, m.hmmWeight ? o.mainWeight : kFullScaleWeight);
     if (m.hmmWeight) m.hmm.write(b, cl.codes, cl.masks, m.hmmWeight);
-    if (geoWeight) m.geo.write(b, cl.codes, cl.masks, geoWeight);
+    if (geoWeight) { // the geometric model knows the classes its lines are written from
+        const size_t n = cl.numCjk + cl.numAscii;
+        m.geo.write(b, std::vector<uint32_t>(cl.codes.begin(), cl.codes.begin() + (long)n),
+                    std::vector<int32_t>(cl.masks.begin(), cl.masks.begin() + (long)n), geoWeight);
+    }
     size_t priorAt = priorWeight && m.haveLm ? m.lm.writePrior(b, cl.codes, priorWeight) : 0;
     hwrw_end(b, at);
     if (m.haveLm) {
@@ -509,9 +526,12 @@ size_t writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Mode
 int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeoTrainer& geo)
 {
     std::string geoLog;
-    if (!o.geo || !geo.train(cl.all, cl.numCjk, geoLog)) return 0;
+    // its lines are Chinese and ASCII (the HMI's range): the other scripts' letters have no
+    // geometric model
+    const std::vector<CharClass> lineClasses(cl.all.begin(), cl.all.begin() + (long)(cl.numCjk + cl.numAscii));
+    if (!o.geo || !geo.train(lineClasses, cl.numCjk, geoLog)) return 0;
     std::fprintf(stderr, "hwr-build: %s", geoLog.c_str());
-    return geo.chooseWeight(cl.all, cl.numCjk, [&](hwrw_buf_t* b, int32_t w) { writeImage(b, o, cl, m, w); });
+    return geo.chooseWeight(lineClasses, cl.numCjk, [&](hwrw_buf_t* b, int32_t w) { writeImage(b, o, cl, m, w); });
 }
 
 // Step 6a, the class prior's weight, on validation samples of another seed in the
@@ -545,7 +565,7 @@ int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, 
         vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[seed % cc.templates.size()], kind)));
         vtruth[g].push_back(cc.code);
     };
-    for (size_t c = 0; c < cl.all.size(); c++) {
+    for (size_t c = 0; c < cl.numCjk + cl.numAscii; c++) { // the HMI's range
         const uint64_t seed = o.seed * 5557ull + 31ull * c;
         if (c >= cl.numCjk) {
             for (uint64_t k = 0; k < 3; k++) add(1, c, seed + k, SynthParams());
@@ -589,42 +609,65 @@ int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, 
     return chosen;
 }
 
-// Step 7, the held-out check through the engine's own classifier (another seed).
+// Step 7, the held-out check through the engine's own classifier (another seed): Chinese and
+// Latin with the HMI's range, the Cyrillic and Vietnamese letters with their UI's range.
 void heldOutCheck(const Options& o, const Classes& cl, const hwrw_buf_t& img)
 {
     const std::vector<CharClass>& classes = cl.all;
     hwr_cls_t* cls = loadForCheck(img);
     hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_OPTIONS, iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_HMM_RESCORE));
-    size_t n[2] = { 0, 0 }, top1[2] = { 0, 0 }, top8[2] = { 0, 0 };
+    const int G = 4;
+    static const char* const gname[G] = { "Chinese", "Latin/digits/symbols", "Cyrillic", "Vietnamese" };
+    size_t n[G] = {}, top1[G] = {}, top8[G] = {};
+    std::map<std::pair<uint32_t, uint32_t>, int> confused[G]; // (written, read first) of the scripts' misses
     SynthParams hp;
     hp.rotate = 0.15f;
     hp.elastic = 0.04f;
     for (size_t c = 0; c < classes.size(); c++) {
+        const auto& cc = classes[c];
+        const int g = c < cl.numCjk ? 0 : c < cl.numCjk + cl.numAscii ? 1 : cc.mask == kMaskCyrillic ? 2 : 3;
+        hwr_cls_set_option(cls, HWR_OPTION(HWR_OPT_RANGE, kCheckRange | (g >= 2 ? (uint32_t)cc.mask : 0u)));
         // Latin classes: every template (font glyphs and written forms) at least once
         int samples = c < cl.numCjk ? o.eval : std::max(o.eval, (int)classes[c].templates.size());
         for (int s = 0; s < samples; s++) {
             CInkSynth syn(o.seed * 7777ull + 99991ull * c + (uint64_t)s, hp);
-            const auto& cc = classes[c];
             auto pts = syn.toPoints(syn.generate(cc.templates[(size_t)s % cc.templates.size()]));
             uint32_t out[16];
             int32_t dist[16];
             int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
-            int g = c < cl.numCjk ? 0 : 1;
+            hwr_script_order(out, k, kCheckRange | (g >= 2 ? (uint32_t)cc.mask : 0u)); // as the engine's row does
             n[g]++;
+            auto right = [&](uint32_t got) {
+                // the UI's script first: a Latin letter of the same shape counts as a miss
+                bool latinLetter = (got | 32) >= 'a' && (got | 32) <= 'z';
+                return g < 2 ? sameShape(got, cc.code) : CScriptClasses::sameWrittenShape(got, cc.code) && !latinLetter;
+            };
             for (int32_t j = 0; j < k && j < 8; j++)
-                if (sameShape(out[j], cc.code)) {
+                if (right(out[j])) {
                     top8[g]++;
                     if (j == 0) top1[g]++;
                     break;
                 }
+            if (g >= 2 && (k == 0 || !right(out[0]))) confused[g][{ cc.code, k ? out[0] : 0 }]++;
         }
         progress("check", c + 1, classes.size());
     }
-    for (int g = 0; g < 2; g++)
+    for (int g = 0; g < G; g++)
         if (n[g])
-            std::fprintf(stderr, "hwr-build: held-out %s: top-1 %.2f%%, top-8 %.2f%% of %zu\n",
-                         g == 0 ? "Chinese" : "Latin/digits/symbols", 100.0 * top1[g] / n[g],
-                         100.0 * top8[g] / n[g], n[g]);
+        {
+            std::fprintf(stderr, "hwr-build: held-out %s: top-1 %.2f%%, top-8 %.2f%% of %zu\n", gname[g],
+                         100.0 * top1[g] / n[g], 100.0 * top8[g] / n[g], n[g]);
+            std::vector<std::pair<int, std::pair<uint32_t, uint32_t>>> worst;
+            for (const auto& kv : confused[g]) worst.push_back({ -kv.second, kv.first });
+            std::sort(worst.begin(), worst.end());
+            std::string line;
+            for (size_t i = 0; i < worst.size() && i < 12; i++) {
+                char t[48];
+                std::snprintf(t, sizeof t, " U+%04X->U+%04X x%d", worst[i].second.first, worst[i].second.second, -worst[i].first);
+                line += t;
+            }
+            if (!line.empty()) std::fprintf(stderr, "hwr-build: held-out %s, most frequent misses:%s\n", gname[g], line.c_str());
+        }
 }
 
 } // namespace
