@@ -62,7 +62,7 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     }
 }
 
-QString CKbRecogniser::telexReading(const QString& typed)
+QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
 {
     // Letters and the marks typed after them: aa ee oo (circumflex), aw ow uw (breve, horn),
     // dd (đ); a tone key s f r x j after a vowel sets the syllable's tone, wherever it comes.
@@ -87,8 +87,8 @@ QString CKbRecogniser::telexReading(const QString& typed)
             replaceLast(u'đ');
         } else if (QStringLiteral("sfrxj").contains(lower)
                    && (std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })
-                       // the last key after letters is the tone even when the vowel was mistyped ("thwns")
-                       || (k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
+                       // the last key after letters, the vowel mistyped ("thwns")
+                       || (toneWithoutVowel && k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
             tone = lower;
         } else {
             out.append(c);
@@ -172,7 +172,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     }
     // Vietnamese words are read as Telex first: marks and a tone key typed late are applied
     // ("tieengs" and "tiêngs" read "tiếng"), and the word is looked up by what they spell.
-    const QString reading = m_telex ? telexReading(typed) : typed;
+    // With no vowel typed, a tone key typed last is the tone only when the letters as they stand
+    // begin no word: "tr" begins trong, "thwns" is "thwn" (a vowel mistyped) with the tone s.
+    QString reading = m_telex ? telexReading(typed, false) : typed;
+    if (m_telex) {
+        const auto asTyped = m_words->prefixRange(kbFoldKey(reading));
+        if (asTyped.first == asTyped.second)
+            reading = telexReading(typed, true);
+    }
     const QByteArray key = kbFoldKey(reading);
     // No listed word is that long; a runaway text must not cost a search per letter.
     if (key.isEmpty() || key.size() > kMaxTypedLetters)
@@ -233,8 +240,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
         const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
         // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
-        // marks are corrected as a mistyped key is, so that "saux" lists sãi (one key) above sâu;
-        // one with more marks may be the word whose tone is yet to come ("tiêng": tiếng).
+        // marks are corrected as a mistyped key is, so that "râys" lists rất (one key) above rây;
+        // one with more marks may be the word whose tone is yet to come ("nhât": nhất).
         if (cost == 0 && m_telex && typedHasMarks
             && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
             cost = kCostNeighbour;
@@ -469,7 +476,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
-    // When the letters key no word of their own: a word one mistyped key away when there is no
+    // When the letters key no word or character of their own: a word one mistyped key away when there is no
     // split or it is likelier than the best, its mistyped key costing kMistypeBits ("siangshan":
     // 香山, not 死昂山); the likeliest split, the decoder's sentence, the next two splits, the
     // decoder's words of the first syllables (to take the sentence a word at a time), the
@@ -477,7 +484,9 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
-    if (!corrections.empty() && w == 0
+    // A syllable's own character ("zhong" 中) is keyed too: no correction goes before it.
+    const bool keysEntry = std::any_of(words.begin(), words.end(), [](const Candidate& c) { return c.exact; });
+    if (!corrections.empty() && w == 0 && !keysEntry
         && (sentences.empty()
             || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
         take(corrections.front());
@@ -574,11 +583,17 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
 {
     // Words of two or more characters keyed exactly by the typed letters with one of them replaced
-    // by a neighbouring key, the most frequent few (also when the letters key a word themselves:
-    // "yewu" is 业务, but also 耶稣 mistyped).
+    // by a neighbouring key, the most frequent few; also when the letters key words themselves
+    // ("yewu" is 业务, but also 耶稣 mistyped), but not when they are a syllable (of 中, "zhong"
+    // is no mistyped 阿訇).
     std::vector<Candidate> corrections;
     if (key.size() < 4)
         return corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    for (uint32_t i = typedRange.first; i < typedRange.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (isSingleCharacter(m_words->text(i)))
+            return corrections;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {

@@ -65,7 +65,8 @@ public:
 private:
     static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
-    static QString telexReading(const QString& typed);
+    // toneWithoutVowel: a tone key typed last is the tone even when no vowel stands before it.
+    static QString telexReading(const QString& typed, bool toneWithoutVowel);
     // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;

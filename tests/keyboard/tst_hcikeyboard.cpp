@@ -313,6 +313,9 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
     // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
+    // r is a tone key, but "tr" begins words: the letters stand
+    QTest::newRow("viet tr is no tone") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                        << QByteArray("tr") << "trống" << -1 << completion;
     QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                                     << QByteArray("thwns") << "thán" << 0 << corrected;
     // rấy is no word: a neighbouring key (y for t) keeps the tone typed, other marks (rây) do not
@@ -367,7 +370,11 @@ void TestHciKeyboard::pinyin_data()
     const unsigned int fromDecoder = 0, exact = KB_RESULT_FLAG_EXACT, corrected = KB_RESULT_FLAG_CORRECTED;
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
     QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
+    // a whole syllable's own character before any word a mistyped key away (阿訇 for "ahong")
+    QTest::newRow("syllable's character") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
+    // a syllable typed is its characters, not a mistyped word (阿訇 "ahong")
+    QTest::newRow("syllable's character first") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     // keyed by the reading the word uses, not the character's commonest
