@@ -536,7 +536,7 @@ int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeo
 
 // Step 6a, the class prior's weight, on validation samples of another seed in the
 // one-character mode: Chinese and Latin classes, reordered and shape-varied Chinese, and the
-// 500 most frequent characters, whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
+// 500 most frequent characters (four samples each), whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
 // The prior serves text as it is written, where a frequent character comes far more often than
 // a rare one; the other groups are uniform over the classes, where it can only cost. So: the
 // lightest weight of the largest gain on the frequent characters with which no other group
@@ -575,8 +575,10 @@ int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, 
             if (o.reduced || c % 8 == 3) add(3, c, seed + 1, varied);
         }
     }
+    // four samples each: with two, the gains of the weights were one to five samples and the
+    // weight taken moved from 8 to 48 between builds
     for (size_t c : frequent)
-        for (uint64_t k = 0; k < 2; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
+        for (uint64_t k = 0; k < 4; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
     hwrw_buf_t v;
     hwrw_init(&v);
     size_t wAt = writeImage(&v, o, cl, m, geoWeight, 1);
