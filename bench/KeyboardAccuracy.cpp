@@ -145,6 +145,34 @@ QStringList pinyinFrom(const CKbRecogniser& recogniser, const QString& typed, do
     return words;
 }
 
+// Whether the typed letters split into keys whose likeliest entries (the first of each key's
+// range, by count) spell the intended text: a ranking by word counts alone can list it first.
+bool likeliestSpells(const CKbWordResource& resource, const QByteArray& typed, const QString& intended)
+{
+    // reached[i][j]: the first i letters give the first j characters.
+    const int n = typed.size(), m = intended.size();
+    std::vector<std::vector<char>> reached(size_t(n) + 1, std::vector<char>(size_t(m) + 1, 0));
+    reached[0][0] = 1;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < m; ++j) {
+            if (!reached[size_t(i)][size_t(j)])
+                continue;
+            for (int end = i + 1; end <= n; ++end) {
+                const QByteArray part = typed.mid(i, end - i);
+                const auto range = resource.prefixRange(part);
+                if (range.first == range.second)
+                    break;
+                if (qstrlen(resource.key(range.first)) != uint(part.size()))
+                    continue;
+                const QString text = QString::fromUtf8(resource.text(range.first));
+                if (intended.midRef(j).startsWith(text))
+                    reached[size_t(end)][size_t(j + text.size())] = 1;
+            }
+        }
+    }
+    return reached[size_t(n)][size_t(m)] != 0;
+}
+
 double percent(int part, int whole)
 {
     return whole ? 100.0 * part / whole : 0.0;
@@ -196,6 +224,7 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
 
     // The pinyin sources one by one, on the resource and decoder dictionary the SDK reads.
     QMap<QString, Tally> wordsTally, decoderTally;
+    QMap<QString, std::pair<int, int>> likeliest; // strings of words: (queries, the likeliest words spell it)
     {
         QFile file(QString::fromUtf8(root + "/etc/keyboard/pinyin_kb_words.dat"));
         auto resource = std::make_shared<CKbWordResource>();
@@ -211,6 +240,10 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
                 wordsTally[c.kind].add(fromWords, c.intended, micro);
                 const QStringList fromDecoder = pinyinFrom(decoded, c.typed, micro);
                 decoderTally[c.kind].add(fromDecoder, c.intended, micro);
+                if (c.kind == QLatin1String("py-phrase") || c.kind == QLatin1String("py-text")) {
+                    ++likeliest[c.kind].first;
+                    likeliest[c.kind].second += likeliestSpells(*resource, c.typed.toLatin1(), c.intended) ? 1 : 0;
+                }
             }
         }
     }
@@ -269,6 +302,11 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
                     percent(w.among, w.queries), percent(w.first, w.queries), w.median(), percent(d.among, d.queries),
                     percent(d.first, d.queries), d.median());
     }
+    for (auto it = likeliest.cbegin(); it != likeliest.cend(); ++it)
+        std::printf("%s: strings whose words are each the likeliest of their keys (the most first places a "
+                    "ranking by word counts can give): %d of %d (%.1f %%)\n",
+                    qPrintable(it.key()), it.value().second, it.value().first,
+                    percent(it.value().second, it.value().first));
     int capitalAbove = 0, englishQueries = 0, peerCapitalAbove = 0, peerQueries = 0;
     for (const QString& kind : kinds) {
         if (kind.startsWith(QLatin1String("en-")) || kind.startsWith(QLatin1String("ru-"))) {

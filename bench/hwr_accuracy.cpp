@@ -460,6 +460,23 @@ int main(int argc, char** argv)
         if (r) z.resultDestroy(r);
         z.charDestroy(ch);
     };
+    // Shape-varied writing by kind: the harder shapes' variation and one change of how the
+    // character is written (only characters the kind fits: a water radical, a top and a bottom
+    // component). Not counted in the candidate-row figures.
+    static const SynthKind shapeKinds[] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
+    static const char* const shapeKindName[] = { "a swapped stroke pair", "a stroke written last", "cursive 氵",
+                                                 "top and bottom apart" };
+    std::map<int, Score> byKind;
+    auto recogniseKind = [&](int k, uint32_t code, const Ink& tmpl, uint64_t seed) {
+        CInkSynth syn(seed, hard);
+        std::vector<int16_t> pts = CInkSynth::toApiPoints(syn.toPoints(syn.generate(tmpl, shapeKinds[k])));
+        unsigned short out[16];
+        int n = iHCR_Recognize((const iHCR_POINT_T*)pts.data(), (int)(pts.size() / 2), out, 8);
+        int rank = -1;
+        for (int j = 0; j < n && rank < 0; j++)
+            if (out[j] == code) rank = j;
+        byKind[k].add(rank, 0);
+    };
     size_t missing = 0;
     for (size_t i = 0; i < level1.size() && !latinOnly; i++) {
         Ink tmpl;
@@ -479,6 +496,8 @@ int main(int argc, char** argv)
             recognise(order[3], c, syn, syn.generate(tmpl, kSynthReordered), true, i % 4 == 0 ? 2 : -1);
             CInkSynth hs(0x4A4D0000ull + i, hard);
             recognise(order[4], c, hs, hs.generate(tmpl), true);
+            for (int k = 0; k < 4; k++)
+                if (CInkSynth::applies(tmpl, shapeKinds[k])) recogniseKind(k, c, tmpl, 0x5A4B0000ull + i * 8 + (uint64_t)k);
         }
     }
     static const char* fonts[] = { "futural.jhf", "timesr.jhf", "cursive.jhf" };
@@ -567,6 +586,14 @@ int main(int argc, char** argv)
         else
             md << " | - | - |\n";
     }
+    if (!byKind.empty()) {
+        md << "\nShape-varied writing by kind (the harder shapes' variation and one change of how the\n"
+           << "character is written; each level-1 character the kind fits, once):\n\n"
+           << "| Kind | samples | top-1 | top-8 |\n|---|---|---|---|\n";
+        for (const auto& e : byKind)
+            md << "| " << shapeKindName[e.first] << " | " << e.second.n << " | " << fmt("%.2f%%", e.second.p1())
+               << " | " << fmt("%.2f%%", e.second.p8()) << " |\n";
+    }
     md << "\nDigits and letters count an answer as right when its own glyph in the written font has exactly the\n"
        << "written glyph's shape (the engine's direction features are equal: I, l and | in the sans and serif\n"
        << "fonts). Counting only the written code and its case twin: digits "
@@ -602,6 +629,10 @@ int main(int argc, char** argv)
     judge(cs.p8() >= 99.9, fmt("Chinese top-8 (%.2f%%)", cs.p8()));
     judge(ours[order[1]].p1() >= 97.0, fmt("joined top-1 (%.2f%%)", ours[order[1]].p1()));
     judge(ours[order[3]].p1() >= 97.0, fmt("reordered top-1 (%.2f%%)", ours[order[3]].p1()));
+    if (!latinOnly) {
+        judge(ours[order[4]].p1() >= 98.0, fmt("harder shapes top-1 (%.2f%%)", ours[order[4]].p1()));
+        judge(ours[order[4]].p8() >= 99.9, fmt("harder shapes top-8 (%.2f%%)", ours[order[4]].p8()));
+    }
     judge(ours["digits"].p1() >= 97.0, fmt("digits top-1 (%.2f%%)", ours["digits"].p1()));
     judge(ours["letters"].p1() >= 97.0, fmt("letters top-1 (%.2f%%)", ours["letters"].p1()));
     judge(formFig[0].pStrict() >= 97.0, fmt("written letters strict top-1 (%.2f%%)", formFig[0].pStrict()));

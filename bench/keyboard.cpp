@@ -29,7 +29,9 @@ const char* const kViet[] = {"nguoi", "người", "viet", "Việt", "nam", "xin"
                              "đường", "thanh", "pho", "hà", "noi", "tieng", "ban", "đi", "nhà", "truong"};
 const char* const kPinyin[] = {"zhongguo", "nihao", "women", "beijing", "shanghai", "xiexie", "dianhua", "shijian",
                                "yinyue", "daohang", "tianqi", "pengyou", "gongsi", "qiche", "diannao", "wenti",
-                               "fazhan", "jintian", "xuexi", "gongzuo", "a", "e", "shi", "lv"};
+                               "fazhan", "jintian", "xuexi", "gongzuo", "a", "e", "shi", "lv",
+                               // a sentence typed as one string, every prefix a keystroke
+                               "woaibeijingtiananmentiananmenshangtaiyangsheng"};
 const char* const kHistories[] = {"你", "我", "中国", "今天", "我们", "工作", "学习", "北京", "电话", "时间",
                                   "音乐", "导航", "天气", "朋友", "公司", "上海", "汽车", "电脑", "问题", "发展"};
 

@@ -16,20 +16,27 @@ reading, so the key is certain):
   py-initials       the first letters of the 100 most frequent two-character words ("zg")
   py-mistyped       a frequent word's pinyin with one letter replaced by a key next to it
   py-word           a frequent word's whole pinyin
+  py-text           two or three consecutive words of Chinese running text (the zh_CN man pages
+                    of manpages-zh) typed as one string, the text split into words as jieba does
+                    without its model of unknown words (the likeliest split by jieba's counts)
 Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
   vi-endtone-raw    typed in Telex with the tone key last, as keys ("tieengs" for tiếng)
   vi-endtone-field  the same as the field reads it after the composer ("tiêngs")
   vi-onekey         the word's letters with one key replaced by a neighbouring one, the tone key last
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
-usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC OUTPUT"""
+usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT OUTPUT"""
+import math
 import os
 import random
+import re
 import sys
 import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handwriting", "gen"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "keyboard"))
 from unihan_tables import readings_of, toneless, unihan  # noqa: E402
+from viet_counts import man_lines  # noqa: E402
 
 PER_KIND = 300
 TOP_WORDS = 20000
@@ -124,7 +131,8 @@ def english_cases(words, codespell, rng):
     return cases
 
 
-def pinyin_cases(jieba_dict, unihan_dir, rng):
+def mandarin_readings(unihan_dir):
+    """character -> its toneless readings in Unihan"""
     readings = {}
     for cp, field, value in unihan(unihan_dir, "Unihan_Readings.txt"):
         if field in ("kMandarin", "kHanyuPinlu", "kXHC1983") and 0x4E00 <= cp <= 0x9FFF:
@@ -133,6 +141,10 @@ def pinyin_cases(jieba_dict, unihan_dir, rng):
                 key = toneless(reading)
                 if key and key not in keys:
                     keys.append(key)
+    return readings
+
+
+def pinyin_cases(jieba_dict, readings, rng):
     words = []
     with open(jieba_dict, encoding="utf-8") as f:
         for line in f:
@@ -208,15 +220,61 @@ def vietnamese_cases(dic, rng):
     return cases
 
 
+def text_cases(jieba_dict, zh_text, readings, rng):
+    counts = {}
+    with open(jieba_dict, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2 and fields[1].isdigit():
+                counts[fields[0]] = int(fields[1])
+    log_total = math.log(sum(counts.values()))
+    longest = max(len(w) for w in counts)
+
+    def split(run):
+        # the likeliest split by the words' counts; a character jieba lacks is a word of count 1
+        best = [0.0] + [-math.inf] * len(run)
+        start = [0] * (len(run) + 1)
+        for j in range(1, len(run) + 1):
+            for i in range(max(0, j - longest), j):
+                n = counts.get(run[i:j], 1 if j - i == 1 else 0)
+                if n and best[i] + math.log(n) - log_total > best[j]:
+                    best[j], start[j] = best[i] + math.log(n) - log_total, i
+        words, j = [], len(run)
+        while j:
+            words.insert(0, run[start[j]:j])
+            j = start[j]
+        return words
+
+    certain = lambda word: all(len(readings.get(c, ())) == 1 for c in word)  # noqa: E731
+    windows = set()
+    for folder, _, files in sorted(os.walk(zh_text)):
+        for name in sorted(files):
+            if not name.endswith(".gz"):
+                continue
+            for line in man_lines(os.path.join(folder, name)):
+                for run in re.findall(r"[\u4e00-\u9fff]+", line):
+                    words = split(run)
+                    for size in (2, 3):
+                        for i in range(len(words) - size + 1):
+                            window = words[i:i + size]
+                            if all(w in counts for w in window) and sum(map(len, window)) >= 3 \
+                                    and all(certain(w) for w in window):
+                                windows.add("".join(window))
+    return [("py-text", "".join(readings[c][0] for c in text), text)
+            for text in rng.sample(sorted(windows), min(PER_KIND, len(windows)))]
+
+
 def main():
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 9:
         sys.exit(__doc__)
-    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, output = sys.argv[1:]
+    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, zh_text, output = sys.argv[1:]
     rng = random.Random(SEED)
+    readings = mandarin_readings(unihan_dir)
     cases = english_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, rng) \
-        + pinyin_cases(jieba_dict, unihan_dir, rng) \
+        + pinyin_cases(jieba_dict, readings, rng) \
         + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng) \
-        + vietnamese_cases(vi_dic, rng)
+        + vietnamese_cases(vi_dic, rng) \
+        + text_cases(jieba_dict, zh_text, readings, rng)
     tmp = output + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.writelines("%s\t%s\t%s\n" % case for case in cases)

@@ -18,6 +18,8 @@ const double kRowOffset[3] = {0.0, 0.25, 0.75};
 const int kCorrectionShift = 4; // a correction weighs 1/16 of a completion
 const int kMaxTypedLetters = 64;
 const int kMaxExactKeyed = 8; // characters and words of a keyed resource ahead of the completions
+const int kMaxSentences = 16; // splits of pinyin letters into words listed
+const double kMistypeBits = 8.0; // a mistyped key weighs as a word 256 times rarer
 
 struct Scored {
     uint32_t index;
@@ -60,7 +62,7 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     }
 }
 
-QString CKbRecogniser::telexReading(const QString& typed)
+QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
 {
     // Letters and the marks typed after them: aa ee oo (circumflex), aw ow uw (breve, horn),
     // dd (đ); a tone key s f r x j after a vowel sets the syllable's tone, wherever it comes.
@@ -85,8 +87,8 @@ QString CKbRecogniser::telexReading(const QString& typed)
             replaceLast(u'đ');
         } else if (QStringLiteral("sfrxj").contains(lower)
                    && (std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })
-                       // the last key after letters is the tone even when the vowel was mistyped ("thwns")
-                       || (k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
+                       // the last key after letters, the vowel mistyped ("thwns")
+                       || (toneWithoutVowel && k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
             tone = lower;
         } else {
             out.append(c);
@@ -170,7 +172,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     }
     // Vietnamese words are read as Telex first: marks and a tone key typed late are applied
     // ("tieengs" and "tiêngs" read "tiếng"), and the word is looked up by what they spell.
-    const QString reading = m_telex ? telexReading(typed) : typed;
+    // With no vowel typed, a tone key typed last is the tone only when the letters as they stand
+    // begin no word: "tr" begins trong, "thwns" is "thwn" (a vowel mistyped) with the tone s.
+    QString reading = m_telex ? telexReading(typed, false) : typed;
+    if (m_telex) {
+        const auto asTyped = m_words->prefixRange(kbFoldKey(reading));
+        if (asTyped.first == asTyped.second)
+            reading = telexReading(typed, true);
+    }
     const QByteArray key = kbFoldKey(reading);
     // No listed word is that long; a runaway text must not cost a search per letter.
     if (key.isEmpty() || key.size() > kMaxTypedLetters)
@@ -186,8 +195,9 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     // beginning with the letters as typed, marks included (typing "ngư" prefers "người" to "nguồn").
     const uint64_t literalRank = uint64_t(1) << 48;
     const QString typedLower = reading.toLower();
+    // A tone on a consonant (the vowel mistyped, "thhngr") stays a mark of its own.
     const bool typedHasMarks = std::any_of(typedLower.begin(), typedLower.end(), [](QChar c) {
-        return c.isLetter() && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        return (c.isLetter() || c.isMark()) && !(c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     });
     std::vector<Scored> scored;
     auto add = [&](uint32_t i, uint64_t rank, bool exact, bool corrected) {
@@ -227,8 +237,16 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     };
     const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
     wholeWords(key, [&](uint32_t i, int cost) {
+        const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
+        const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
+        // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
+        // marks are corrected as a mistyped key is, so that "râys" lists rất (one key) above rây;
+        // one with more marks may be the word whose tone is yet to come ("nhât": nhất).
+        if (cost == 0 && m_telex && typedHasMarks
+            && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
+            cost = kCostNeighbour;
         uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
-        if (cost > 0 && typedHasMarks && marks(QString::fromUtf8(m_words->text(i))) == typedMarks)
+        if (cost > 0 && sameMarks)
             rank += literalRank >> 8;
         add(i, rank, cost == 0, cost > 0);
     });
@@ -458,16 +476,33 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
-    if (w == 0) {
-        const QString sentence = segmented(key);
-        if (!sentence.isEmpty())
-            take({sentence, 0, false, false});
-    }
-    if (!fromDecoder.empty())
-        take(fromDecoder.front());
+    // When the letters key no word or character of their own: a word one mistyped key away when there is no
+    // split or it is likelier than the best, its mistyped key costing kMistypeBits ("siangshan":
+    // 香山, not 死昂山); the likeliest split, the decoder's sentence, the next two splits, the
+    // decoder's words of the first syllables (to take the sentence a word at a time), the
+    // corrections, then the other splits (the intended one is often a homophone's split).
+    const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
+    const size_t firstSplits = 3, decoderWords = 4;
+    size_t d = 0, s = 0;
+    // A syllable's own character ("zhong" 中) is keyed too: no correction goes before it.
+    const bool keysEntry = std::any_of(words.begin(), words.end(), [](const Candidate& c) { return c.exact; });
+    if (!corrections.empty() && w == 0 && !keysEntry
+        && (sentences.empty()
+            || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
+        take(corrections.front());
+    for (; s < sentences.size() && s < 1; ++s)
+        take({sentences[s].text, 0, false, false});
+    if (d < fromDecoder.size())
+        take(fromDecoder[d++]);
+    for (; s < sentences.size() && s < firstSplits; ++s)
+        take({sentences[s].text, 0, false, false});
+    for (; !sentences.empty() && d < fromDecoder.size() && d <= decoderWords; ++d)
+        take(fromDecoder[d]);
     for (const Candidate& c : corrections)
         take(c);
-    for (size_t d = 1; w < words.size() || d < fromDecoder.size();) {
+    for (; s < sentences.size(); ++s)
+        take({sentences[s].text, 0, false, false});
+    while (w < words.size() || d < fromDecoder.size()) {
         if (w < words.size())
             take(words[w++]);
         if (d < fromDecoder.size())
@@ -476,55 +511,89 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     return merged;
 }
 
-QString CKbRecogniser::segmented(const QByteArray& key) const
+double CKbRecogniser::wordBits(uint64_t frequency) const
 {
-    // The likeliest split of the letters into the resource's words, each the most frequent of its
-    // key: the least sum of -log2(frequency / total) + a cost a word, so fewer, longer words win.
-    const int n = key.size();
-    if (n < 4)
-        return QString();
+    // -log2(frequency / total) + a cost a word, so that fewer, longer words win a split.
     const double wordCost = 6.0;
-    const double logTotal = std::log2(double(m_totalFrequency) + 1.0);
-    std::vector<double> best(size_t(n) + 1, INFINITY);
-    std::vector<int> from(size_t(n) + 1, -1);
-    std::vector<uint32_t> entry(size_t(n) + 1, 0);
-    best[0] = 0;
+    return wordCost + std::log2(double(m_totalFrequency) + 1.0) - std::log2(double(frequency) + 1.0);
+}
+
+std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted) const
+{
+    // The likeliest splits of the letters into the resource's words, a split scored by the sum
+    // of its words' wordBits.
+    // A key's entries are its homophones (白衣, 白蚁 for "baiyi"): the first kHomophones of each
+    // key are tried, so that a split's other readings come next when the likeliest is not meant.
+    // The best `wanted` splits are kept at every position (a k-best Viterbi over the letters).
+    const int n = key.size();
+    std::vector<Split> sentences;
+    if (n < 4 || wanted <= 0)
+        return sentences;
+    const uint32_t kHomophones = 6;
+    struct Path {
+        double cost;
+        int from;      // position the last word starts at
+        int fromPath;  // index of the path there
+        uint32_t entry;
+    };
+    std::vector<std::vector<Path>> paths(size_t(n) + 1);
+    paths[0].push_back({0.0, -1, -1, 0});
     for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(best[size_t(i)]))
+        if (paths[size_t(i)].empty())
             continue;
         for (int j = i + 1; j <= n && j - i <= kMaxTypedLetters; ++j) {
             const QByteArray part = key.mid(i, j - i);
             const auto range = m_words->prefixRange(part);
             if (range.first == range.second)
                 break; // no longer key begins with these letters either
-            if (std::strlen(m_words->key(range.first)) != size_t(part.size()))
-                continue;
-            const double cost = best[size_t(i)] + wordCost + logTotal
-                                - std::log2(double(m_words->frequency(range.first)) + 1.0);
-            if (cost < best[size_t(j)]) {
-                best[size_t(j)] = cost;
-                from[size_t(j)] = i;
-                entry[size_t(j)] = range.first;
+            std::vector<Path>& at = paths[size_t(j)];
+            // Entries of one key come first in its range, by frequency, highest first.
+            for (uint32_t e = range.first; e < range.second && e - range.first < kHomophones
+                                           && std::strlen(m_words->key(e)) == size_t(part.size());
+                 ++e) {
+                if (keyedByInitials(e))
+                    continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
+                const double word = wordBits(m_words->frequency(e));
+                for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
+                    const Path next{paths[size_t(i)][p].cost + word, i, int(p), e};
+                    if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
+                        break; // the paths at i rise in cost: no later one gets in either
+                    at.insert(std::upper_bound(at.begin(), at.end(), next,
+                                               [](const Path& a, const Path& b) { return a.cost < b.cost; }),
+                              next);
+                    if (at.size() > size_t(wanted))
+                        at.pop_back();
+                }
             }
         }
     }
-    if (!std::isfinite(best[size_t(n)]) || from[size_t(n)] == 0)
-        return QString(); // no split, or one word: listed already
-    QString sentence;
-    for (int j = n; j > 0; j = from[size_t(j)])
-        sentence.prepend(QString::fromUtf8(m_words->text(entry[size_t(j)])));
-    return sentence;
+    std::unordered_set<std::u16string> seen;
+    for (const Path& last : paths[size_t(n)]) {
+        if (last.from == 0)
+            continue; // one word: listed already
+        QString sentence;
+        for (const Path* p = &last; p->from >= 0; p = &paths[size_t(p->from)][size_t(p->fromPath)])
+            sentence.prepend(QString::fromUtf8(m_words->text(p->entry)));
+        if (seen.insert(sentence.toStdU16String()).second)
+            sentences.push_back({sentence, last.cost});
+    }
+    return sentences;
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
 {
     // Words of two or more characters keyed exactly by the typed letters with one of them replaced
-    // by a neighbouring key, the most frequent few; only when no word is keyed by the letters as typed.
+    // by a neighbouring key, the most frequent few; also when the letters key words themselves
+    // ("yewu" is 业务, but also 耶稣 mistyped), but not when they are a syllable (of 中, "zhong"
+    // is no mistyped 阿訇).
     std::vector<Candidate> corrections;
-    const auto typedRange = m_words->prefixRange(key);
-    if (key.size() < 4 || (typedRange.first < typedRange.second
-                           && std::strlen(m_words->key(typedRange.first)) == size_t(key.size())))
+    if (key.size() < 4)
         return corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    for (uint32_t i = typedRange.first; i < typedRange.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (isSingleCharacter(m_words->text(i)))
+            return corrections;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {
@@ -542,6 +611,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByt
         corrections.push_back({QString::fromUtf8(m_words->text(found[i].second)), found[i].first >> kCorrectionShift,
                                false, true});
     return corrections;
+}
+
+bool CKbRecogniser::keyedByInitials(uint32_t entry) const
+{
+    // Every syllable has a letter at least, so a word of as many characters as key letters is
+    // keyed by its initials ("zg" 中国); a single character by its syllable ("e" 饿) is not.
+    const QString text = QString::fromUtf8(m_words->text(entry));
+    return text.size() >= 2 && std::strlen(m_words->key(entry)) == size_t(text.size());
 }
 
 bool CKbRecogniser::isSingleCharacter(const char* utf8)

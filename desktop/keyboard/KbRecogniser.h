@@ -65,15 +65,23 @@ public:
 private:
     static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
-    static QString telexReading(const QString& typed);
+    // toneWithoutVowel: a tone key typed last is the tone even when no vowel stands before it.
+    static QString telexReading(const QString& typed, bool toneWithoutVowel);
     // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
+    bool keyedByInitials(uint32_t entry) const;
 
     std::vector<Candidate> pinyinCandidates(const QByteArray& key) const;
     std::vector<Candidate> keyedCorrections(const QByteArray& key) const;
-    QString segmented(const QByteArray& key) const;
+    struct Split {
+        QString text;
+        double bits; // the sum of its words' wordBits
+    };
+    // Up to `wanted` splits of the letters into words, likeliest first (one-word splits left out).
+    std::vector<Split> segmented(const QByteArray& key, int wanted) const;
+    double wordBits(uint64_t frequency) const;
 
     std::shared_ptr<const CKbWordResource> m_words;
     std::shared_ptr<const CKbPinyinDecoder> m_decoder;

@@ -4,7 +4,7 @@
 The words are those of hunspell-vi's list (syllables: Vietnamese is written a syllable a word);
 the text is the man pages of manpages-vi (groff, gzip), the pages of LibreOffice's Vietnamese help
 and of the Vietnamese New Maintainers' Guide (HTML) and the translations of Vietnamese message
-catalogues (.mo), as scripts/deps.d/viet-text.sh unpacks them. Only lines that hold a letter of
+catalogues (.mo), as scripts/deps.d/text-samples.sh unpacks them into .cache/text/vi. Only lines that hold a letter of
 Vietnamese only (đ, ă, â, ê, ô, ơ, ư or a tone mark) are counted, so the English left untranslated
 in the pages (options, commands, whole untranslated paragraphs) does not weigh "to" or "an".
 A word is counted in lower case; every listed word counts at least 1, so a word the text lacks

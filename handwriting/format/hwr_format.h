@@ -14,12 +14,13 @@ extern "C" {
  * A section is "name\n", an int32 length and that many bytes of data. The image is a
  * run of top-level sections; a model or language-model payload is a run of
  * sub-sections of the same framing. */
-#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik" sub-sections */
+#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik", "pri" sub-sections */
 #define HWR_SECTION_LM "lms"     /* language-model payload: "chn" sub-sections */
 #define HWR_SUB_GMM "gmm"        /* main model (392-value direction feature) */
 #define HWR_SUB_HMM "hmm"        /* HMM rescoring model (4-value frames) */
 #define HWR_SUB_GEO "geo"        /* geometric model of the text-line mode (8 values) */
 #define HWR_SUB_QIK "qik"        /* quick model (392 values) */
+#define HWR_SUB_PRIOR "pri"      /* class prior of the one-character mode */
 #define HWR_SUB_NGRAM "chn"      /* character n-gram model */
 #define HWR_NAME_MAX 15          /* letters of a top-level section name that are read */
 
@@ -95,6 +96,18 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
 #define HWR_SHIFT_MAX 31
 #define HWR_WEIGHT_MAX 65535
 
+/* ---- class prior ("pri" data, in the model payload) ----
+ * int32 weight, int32 count, then count entries of 8 bytes in ascending code order:
+ * uint32 code, int32 level (0..HWR_PRIOR_LEVEL_MAX; 16 levels are a factor e less frequent
+ * than the most frequent class). In the one-character mode the classifier adds
+ * weight * level / 16 to a candidate's fused distance, so that between shapes the ink
+ * cannot tell apart the frequent character comes first. A code without an entry has
+ * level 0. Engines that do not know the sub-section pass it over by its length. */
+#define HWR_PRIOR_HEAD 8
+#define HWR_PRIOR_ENTRY 8
+#define HWR_PRIOR_LEVEL_MAX 1024
+#define HWR_PRIOR_WEIGHT_MAX 4096
+
 /* ---- character n-gram ("chn" data) ----
  * int32 order, scaleA, scaleB, order + 1 level counts, then the levels 0..order of
  * 8-byte nodes: uint16 code, int8 score, int8 back-off, uint32 link. Below the top
@@ -126,6 +139,26 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
  * HMI checks it before loading (tools/hwrwriter/hwrseal.c writes it). */
 #define HWR_SECTION_SEAL "crc"
 #define HWR_SEAL_SIZE 16
+
+/* ---- adaptation memory (the caller's buffer, kept by the caller between runs) ----
+ * uint32 tag, then a block a loaded model in slot order (gmm, hmm, geo, qik): int32 used (1
+ * once learnt into), int32 count of entries, HWR_ADAPT_SAMPLES entries (int32 class mask,
+ * uint32 code, int16 vector length in frames, int16 life: 255 when learnt, one less at each
+ * later learning, the lowest replaced once all are taken), then a vector of HWR_ADAPT_VEC
+ * prototype indexes an entry (frame by frame, a byte a stream). */
+#define HWR_ADAPT_TAG 0x12345678
+#define HWR_ADAPT_BLOCK 18408
+#define HWR_ADAPT_SAMPLES 200
+#define HWR_ADAPT_VEC 80
+#define HWR_ADAPT_USED 0
+#define HWR_ADAPT_COUNT 4
+#define HWR_ADAPT_ENTRIES 8
+#define HWR_ADAPT_ENTRY 12
+#define HWR_ADAPT_E_MASK 0
+#define HWR_ADAPT_E_CODE 4
+#define HWR_ADAPT_E_LEN 8
+#define HWR_ADAPT_E_LIFE 10
+#define HWR_ADAPT_VECS (HWR_ADAPT_ENTRIES + HWR_ADAPT_SAMPLES * HWR_ADAPT_ENTRY)
 
 #ifdef __cplusplus
 }

@@ -101,6 +101,8 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
         int lenFits = lenField >= 0 && lenField <= end - rec;
         if (slot < 0) { /* no slot for this name: pass it over by its length */
             if (!lenFits) break;
+            if (q - p == 3 && memcmp(image + p, HWR_SUB_PRIOR, 3) == 0)
+                hwr_prior_parse(&cls->prior, image + rec, lenField); /* a bad one leaves no prior */
             p = rec + lenField;
             continue;
         }
@@ -274,7 +276,8 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
     const hwr_model_t *m = fc->m;
     int32_t mp = hwr_class_modpos(m, cls), nh = hwr_class_numhmm(m, cls);
     int32_t st = 0;
-    for (int32_t k = 0; k < nh; k++) st += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
+    for (int32_t k = 0; k < nh; k++)
+        st += hwr_rd16(m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC + HWR_HMM_STATES);
     int32_t F = fc->frames;
     if (!hwr_hmm_accepts(st, F)) return REJECT;
     assert(st <= HWR_HMM_MAX_STATES); /* the two score rows hold that many states */
@@ -285,16 +288,17 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
     if (!info) return REJECT;
     for (int32_t k = 0, s = 0; k < nh; k++) {
         const uint8_t *h = m->hmm + hwr_rdu16(m->hmmId + 2 * (mp + k)) * HWR_HMM_REC;
-        int32_t mix = hwr_rd16(h), ns = hwr_rd16(h + 2), tr = hwr_rd32(h + 4), pdf = hwr_rd32(h + 8);
+        int32_t mix = hwr_rd16(h + HWR_HMM_MIX), ns = hwr_rd16(h + HWR_HMM_STATES), tr = hwr_rd32(h + HWR_HMM_TRANS),
+                pdf = hwr_rd32(h + HWR_HMM_PDF);
         for (int32_t j = 0; j < ns; j++, s++) {
             const uint8_t *rec = m->trans + (int64_t)(tr + j) * HWR_TRANS_REC;
             int32_t *in = info + INFO * s;
             in[PDF] = pdf + j * mix;
             in[MIX] = mix;
-            in[STAY] = hwr_rd32(rec + 4);
-            in[STEP] = hwr_rd32(rec + 8);
-            in[SKIP] = hwr_rd32(rec + 12);
-            in[SKIPS] = hwr_rd32(rec) == 3;
+            in[STAY] = hwr_rd32(rec + HWR_TRANS_STAY);
+            in[STEP] = hwr_rd32(rec + HWR_TRANS_ADVANCE);
+            in[SKIP] = hwr_rd32(rec + HWR_TRANS_SKIP);
+            in[SKIPS] = hwr_rd32(rec + HWR_TRANS_COUNT) == HWR_TRANS_WITH_SKIP;
         }
     }
     for (int32_t t = 0; t < F; t++) {
@@ -418,6 +422,11 @@ static int loaded_models(const hwr_cls_t *cls)
     return n;
 }
 
+_Static_assert(HWR_ADAPT_VECS + HWR_ADAPT_SAMPLES * HWR_ADAPT_VEC == HWR_ADAPT_BLOCK, "adaptation block layout");
+
+/* Entry i of a model's block of the adaptation memory. */
+static uint8_t *adapt_entry(uint8_t *blk, int32_t i) { return blk + HWR_ADAPT_ENTRIES + HWR_ADAPT_ENTRY * i; }
+
 int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size)
 {
     cls->adapt = NULL;
@@ -436,13 +445,13 @@ int hwr_cls_attach_adapt(hwr_cls_t *cls, void *buffer, int32_t size)
         if (!cls->slot[s]) continue;
         uint8_t *blk = b + 4 + HWR_ADAPT_BLOCK * k;
         if (init) {
-            memset(blk, 0, 8);
-            for (int i = 0; i < HWR_ADAPT_SAMPLES; i++) memset(blk + 8 + 12 * i + 4, 0, 8);
+            memset(blk, 0, HWR_ADAPT_ENTRIES);
+            for (int i = 0; i < HWR_ADAPT_SAMPLES; i++) memset(adapt_entry(blk, i) + HWR_ADAPT_E_CODE, 0, 8);
         } else {
-            int32_t cnt = hwr_rd32(blk + 4);
+            int32_t cnt = hwr_rd32(blk + HWR_ADAPT_COUNT);
             if (cnt < 0 || cnt > HWR_ADAPT_SAMPLES) { /* corrupt count: keep what fits */
                 cnt = cnt < 0 ? 0 : HWR_ADAPT_SAMPLES;
-                memcpy(blk + 4, &cnt, 4);
+                memcpy(blk + HWR_ADAPT_COUNT, &cnt, 4);
             }
         }
         cls->adaptBlock[s] = k++;
@@ -462,14 +471,14 @@ static void apply_samples(hwr_cls_t *cls, const hwr_model_t *m, const frame_ctx_
 {
     uint8_t *blk = adapt_block(cls, HWR_SLOT_GMM);
     if (!blk) return;
-    int32_t cnt = hwr_rd32(blk + 4);
-    uint32_t r = cls->range & 0x0FFFFFFFu;
+    int32_t cnt = hwr_rd32(blk + HWR_ADAPT_COUNT);
+    uint32_t r = cls->range & HWR_RANGE_CLASSES;
     for (int32_t i = 0; i < cnt && i < HWR_ADAPT_SAMPLES; i++) {
-        const uint8_t *se = blk + 8 + 12 * i;
-        uint32_t mask = (uint32_t)hwr_rd32(se), code = hwr_rdu32(se + 4);
-        int32_t len = hwr_rd16(se + 8);
+        const uint8_t *se = adapt_entry(blk, i);
+        uint32_t mask = (uint32_t)hwr_rd32(se + HWR_ADAPT_E_MASK), code = hwr_rdu32(se + HWR_ADAPT_E_CODE);
+        int32_t len = hwr_rd16(se + HWR_ADAPT_E_LEN);
         if (!(mask & r) || len < 1 || (int64_t)len * m->streamNum > HWR_ADAPT_VEC) continue;
-        const uint8_t *vec = blk + 2408 + HWR_ADAPT_VEC * i;
+        const uint8_t *vec = blk + HWR_ADAPT_VECS + HWR_ADAPT_VEC * i;
         int64_t sum = 0;
         int ok = 1;
         for (int32_t s = 0; s < m->streamNum; s++) {
@@ -492,7 +501,7 @@ static void apply_samples(hwr_cls_t *cls, const hwr_model_t *m, const frame_ctx_
 static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, int32_t N, frame_ctx_t *fc)
 {
     nbest_t nb = { list, 0, N, 0 };
-    uint32_t r = cls->range & 0x0FFFFFFFu;
+    uint32_t r = cls->range & HWR_RANGE_CLASSES;
     uint8_t *marked = NULL;
     int32_t *cscore = NULL, *corder = NULL;
     if (m->gsFlag) {
@@ -669,7 +678,7 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
     hwr_pool_t *pool = work_pool_of(cls);
     int32_t *T = frame_table(pool, hm, x, F);
     frame_ctx_t fc = { hm, x, F, T, T ? F : 0 };
-    uint32_t r = cls->range & 0x0FFFFFFFu;
+    uint32_t r = cls->range & HWR_RANGE_CLASSES;
     /* without room for the lookup, every code scans the classes */
     if (lk && lookup_build(lk, hm, list, n, r) != 0) {
         hwr_pool_free(&cls->arena, lk);
@@ -723,7 +732,7 @@ int32_t hwr_fusion_weight(int32_t strokesPlusFrames)
 
 int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, int32_t l)
 {
-    if (options & 0x1000u) {
+    if (options & iHCR_OPT_STROKE_WEIGHT) {
         uint64_t ta = 2 * (uint64_t)a * (uint64_t)l, tb = 2 * (uint64_t)b * (uint64_t)(128 - l);
         if ((ta && (uint64_t)g >= 0x7FFFFFFFu / ta) || (tb && (uint64_t)h >= 0x7FFFFFFFu / tb)) return 0x3FFFFFFF;
         return clamp32(((a * l * g + b * (128 - l) * h) / 128 * 2) / 23);
@@ -761,7 +770,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     sort_by_dist(list, n);
 
     int32_t l = hwr_fusion_weight(cls->summary.strokes + cls->summary.frames);
-    if ((cls->options & 1u) && hm && n > 0 && hmm_stage(cls, hm, list, n, hd) == 0) {
+    if ((cls->options & iHCR_OPT_HMM_RESCORE) && hm && n > 0 && hmm_stage(cls, hm, list, n, hd) == 0) {
         cand_t hl[HWR_SHORTLIST];
         for (int32_t i = 0; i < n; i++) {
             hl[i] = list[i];
@@ -777,14 +786,20 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
             list[i].dist = hwr_fuse(cls->options, a, b, g, h, l);
         }
         sort_by_dist(list, n);
-        if (cls->options & 0x2000u) {
+        if (cls->options & iHCR_OPT_FUSED_CORRECT) {
             int64_t raise = (a * g0 + b * h0) / 23 - (a * g0 * l + b * h0 * (128 - l)) / 1472;
             for (int32_t i = 0; i < n; i++) list[i].dist = clamp32(list[i].dist + raise);
         }
     } else {
         sort_by_dist(list, n);
     }
-    if ((cls->options & 0x10u) && n > 1) {
+    /* the one-character mode (bit 12): of shapes the ink cannot tell apart the frequent one
+     * leads; the text-line modes weigh their language model instead */
+    if ((cls->options & 0x1000u) && cls->prior.entries) {
+        for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + hwr_prior_cost(&cls->prior, list[i].code));
+        sort_by_dist(list, n);
+    }
+    if ((cls->options & iHCR_OPT_PRUNE) && n > 1) {
         int32_t k = 1;
         while (k < n && (int64_t)list[k].dist - list[0].dist <= 1280) k++;
         n = k;
@@ -803,7 +818,7 @@ out:
 /* Whether the range holds the full stop's class. */
 static int range_has_stop(const hwr_cls_t *cls, const hwr_model_t *m)
 {
-    uint32_t r = cls->range & 0x0FFFFFFFu;
+    uint32_t r = cls->range & HWR_RANGE_CLASSES;
     for (int32_t c = 0; c < m->numLex; c++)
         if (hwr_class_code(m, c) == '.' && ((uint32_t)hwr_class_mask(m, c) & r)) return 1;
     return 0;
@@ -891,6 +906,13 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
     return n;
 }
 
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls)
+{
+    const hwr_model_t *m = cls->slot[HWR_SLOT_GMM], *hm = cls->slot[HWR_SLOT_HMM];
+    if (!m || !hm || !(cls->options & 1u) || m->scrStdDev < 1) return HWR_FULL_SCALE;
+    return m->scrStdDev < HWR_FULL_SCALE ? m->scrStdDev : HWR_FULL_SCALE;
+}
+
 int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint32_t code, int32_t *dist)
 {
     const hwr_model_t *g = cls->slot[HWR_SLOT_GEO];
@@ -950,37 +972,38 @@ static void learn_into(hwr_cls_t *cls, int slot, const int16_t *in, int32_t fram
     int32_t *x = (int32_t *)hwr_pool_alloc(&cls->arena, m->vecSize * 4);
     if (!x) return;
     int32_t one = 1;
-    memcpy(blk, &one, 4);
-    int32_t cnt = hwr_rd32(blk + 4);
+    memcpy(blk + HWR_ADAPT_USED, &one, 4);
+    int32_t cnt = hwr_rd32(blk + HWR_ADAPT_COUNT);
     for (int32_t i = 0; i < cnt; i++) {
-        uint8_t *se = blk + 8 + 12 * i;
-        int16_t life = hwr_rd16(se + 10);
+        uint8_t *se = adapt_entry(blk, i);
+        int16_t life = hwr_rd16(se + HWR_ADAPT_E_LIFE);
         if (life > 0) life--;
-        memcpy(se + 10, &life, 2);
+        memcpy(se + HWR_ADAPT_E_LIFE, &life, 2);
     }
     int32_t slotIdx;
     if (cnt < HWR_ADAPT_SAMPLES) {
         slotIdx = cnt++;
-        memcpy(blk + 4, &cnt, 4);
+        memcpy(blk + HWR_ADAPT_COUNT, &cnt, 4);
     } else {
         slotIdx = 0;
         for (int32_t i = 1; i < HWR_ADAPT_SAMPLES; i++)
-            if (hwr_rd16(blk + 8 + 12 * i + 10) < hwr_rd16(blk + 8 + 12 * slotIdx + 10)) slotIdx = i;
+            if (hwr_rd16(adapt_entry(blk, i) + HWR_ADAPT_E_LIFE) < hwr_rd16(adapt_entry(blk, slotIdx) + HWR_ADAPT_E_LIFE))
+                slotIdx = i;
     }
-    uint32_t r = cls->range & 0x0FFFFFFFu;
+    uint32_t r = cls->range & HWR_RANGE_CLASSES;
     int32_t mask = 0;
     for (int32_t c = 0; c < m->numLex; c++)
         if (hwr_class_code(m, c) == code && ((uint32_t)hwr_class_mask(m, c) & r)) {
             mask = hwr_class_mask(m, c);
             break;
         }
-    uint8_t *se = blk + 8 + 12 * slotIdx;
+    uint8_t *se = adapt_entry(blk, slotIdx);
     int16_t len = (int16_t)n, life = 255;
-    memcpy(se, &mask, 4);
-    memcpy(se + 4, &code, 4);
-    memcpy(se + 8, &len, 2);
-    memcpy(se + 10, &life, 2);
-    uint8_t *vec = blk + 2408 + HWR_ADAPT_VEC * slotIdx;
+    memcpy(se + HWR_ADAPT_E_MASK, &mask, 4);
+    memcpy(se + HWR_ADAPT_E_CODE, &code, 4);
+    memcpy(se + HWR_ADAPT_E_LEN, &len, 2);
+    memcpy(se + HWR_ADAPT_E_LIFE, &life, 2);
+    uint8_t *vec = blk + HWR_ADAPT_VECS + HWR_ADAPT_VEC * slotIdx;
     memset(vec, 0, HWR_ADAPT_VEC);
     for (int32_t f = 0; f < n; f++) {
         model_input(m, in + f * inDim, x);

@@ -14,7 +14,6 @@ static void set_px(uint8_t *bm, int32_t x, int32_t y)
 {
     if ((uint32_t)x < 64 && (uint32_t)y < 64) bm[y * 8 + (x >> 3)] |= (uint8_t)(1u << (x & 7));
 }
-static int get_px(const uint8_t *bm, int32_t x, int32_t y) { return (bm[y * 8 + (x >> 3)] >> (x & 7)) & 1; }
 
 static void raster_line(uint8_t *bm, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
@@ -56,16 +55,38 @@ static void trace(int32_t *acc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
     }
 }
 
-/* Line-density equalisation: cumulative density maps along x (scan rows) or y. */
+/* Lowest set bit of a non-zero word. */
+static int32_t lowest_bit(uint64_t v)
+{
+    int32_t k = 0;
+    while (!(v & 0xFFu)) v >>= 8, k += 8;
+    while (!(v & 1u)) v >>= 1, k++;
+    return k;
+}
+
+/* Line-density equalisation: cumulative density maps along x (scan rows) or y. Each scan line
+ * is gathered into one word first, so that its dark pixels are found without a test each. */
 static void density_map(const uint8_t *bm, int rows, int32_t *map)
 {
+    uint64_t line[64]; /* line a: bit k set when pixel k along it is dark */
+    memset(line, 0, sizeof line);
+    for (int32_t y = 0; y < 64; y++)
+        for (int32_t b = 0; b < 8; b++) {
+            uint32_t byte = bm[y * 8 + b];
+            if (!byte) continue;
+            if (rows) line[y] |= (uint64_t)byte << (8 * b);
+            else
+                for (int32_t x = 8 * b; byte; x++, byte >>= 1)
+                    if (byte & 1u) line[x] |= (uint64_t)1 << y;
+        }
     int32_t h[64];
     memset(h, 0, sizeof h);
     for (int32_t a = 0; a < 64; a++) {
+        uint64_t dark = line[a] & ~(uint64_t)1; /* a gap ends at a dark pixel from 1 on */
         int32_t j = 0;
-        for (int32_t k = 1; k < 64; k++) {
-            int dark = rows ? get_px(bm, k, a) : get_px(bm, a, k);
-            if (!dark) continue;
+        while (dark) {
+            int32_t k = lowest_bit(dark);
+            dark &= dark - 1;
             for (int32_t p = j; p < k; p++) h[p] += hwr_tab_density[k - j];
             j = k;
         }

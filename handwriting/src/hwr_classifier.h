@@ -9,6 +9,7 @@
 #include "hwr_work.h"
 #include "hwr_resource.h"
 #include "hwr_ink.h"
+#include "hwr_prior.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -23,6 +24,7 @@ extern "C" {
 /* Option selectors (bits 24-27 of an option value) and an option value of a selector;
  * the range and options words are those of iHCR.h. */
 #define HWR_OPT_RANGE 1
+#define HWR_RANGE_CLASSES 0x0FFFFFFFu /* the range's class-mask bits; the top four are flags */
 #define HWR_OPT_OPTIONS 2
 #define HWR_OPT_LIMIT 3
 #define HWR_OPT_SELECTOR_BITS 0x0F000000u
@@ -49,6 +51,7 @@ typedef struct hwr_cls {
     hwr_trigger_t trigger;
     int32_t lastCount;             /* candidates of the last classification */
     const char *reject[HWR_SLOTS]; /* why the last record for a slot was not loaded, or NULL */
+    hwr_prior_t prior;             /* class prior of the one-character mode (no entries: none) */
 } hwr_cls_t;
 
 /* The manager region: classifier pointer (as an offset), area size, the area. */
@@ -62,7 +65,7 @@ hwr_cls_t *hwr_classifier(uint8_t *inst);
 
 /* Clears the area, sets up the arena and the feature buffers; slots empty. */
 void hwr_cls_init(hwr_cls_t *cls);
-/* Loads a model payload (sub-sections "gmm", "hmm", "geo", "qik") lying at
+/* Loads a model payload (sub-sections "gmm", "hmm", "geo", "qik", and the class prior "pri") lying at
  * image[pos .. pos+len). Clears the area first. Afterwards range 0x80000200,
  * options 1, limit 50, trigger cleared. Returns the number of models loaded. */
 int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int32_t pos, int32_t len);
@@ -78,6 +81,11 @@ int hwr_cls_set_option(hwr_cls_t *cls, uint32_t value);
  * want (code, distance) pairs best first; returns their count (0 = no candidates). */
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want,
                          uint32_t *codes, int32_t *dists);
+
+/* The fusion weight of the main model that the distances are on: its own (the resource's
+ * choice) when the HMM stage runs, else the full scale, HWR_FULL_SCALE. */
+#define HWR_FULL_SCALE 23
+int32_t hwr_cls_score_weight(const hwr_cls_t *cls);
 
 /* Geometric distance of code against the "geo" model on the 8 features:
  * -(best alignment score of the code's classes) + the summed `mean` of its HMMs.

@@ -137,11 +137,7 @@ void hwr_lm_load(hwr_dict_t *dict, const uint8_t *image, int32_t size, int32_t p
  * recogniser (the caller does). The image is read in place and must outlive its use. */
 int hwr_resource_load(uint8_t *inst, const uint8_t *image, int32_t size);
 
-/* Adaptation memory. */
-#define HWR_ADAPT_TAG 0x12345678
-#define HWR_ADAPT_BLOCK 18408
-#define HWR_ADAPT_SAMPLES 200
-#define HWR_ADAPT_VEC 80
+/* Adaptation memory: its layout is in hwr_format.h. */
 
 #ifdef __cplusplus
 }

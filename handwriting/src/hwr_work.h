@@ -54,6 +54,7 @@ typedef struct hwr_pool {
     int32_t exhausted;
     int32_t in_use;   /* bytes in blocks in use, for the memory figures */
     int32_t high;     /* highest top ever reached */
+    int32_t hint;     /* every block below this offset is in use: the first-fit walk starts here */
 } hwr_pool_t;
 
 void hwr_pool_init(hwr_pool_t *pool, void *base, int32_t size, int32_t reserve);

@@ -27,6 +27,17 @@ static int32_t *find_slot(hwr_lattice_t *lat, hwr_pool_t *pool, int32_t first, i
 }
 
 /* Adds or refreshes the node of segments a..b; marks it invalid when not approved. */
+/* The spacing term of pieces a..b, on the scale of the classifier's distances. Its factors
+ * are set for distances at the full-scale fusion weight; a resource that fuses at a smaller
+ * weight w gets the term at sqrt(w / full scale), halfway (in ratio) between the two scales:
+ * in proportion (w / full scale) Chinese lines lost characters, unscaled Latin lines split. */
+static int32_t spacing_of(uint8_t *inst, int32_t a, int32_t b)
+{
+    int64_t t = hwr_seg_spacing_term(hwr_segmenter(inst), a, b);
+    int64_t k = hwr_isqrt((uint32_t)(hwr_cls_score_weight(hwr_classifier(inst)) * HWR_FULL_SCALE * 256));
+    return (int32_t)(t * k / (HWR_FULL_SCALE * 16));
+}
+
 static int put_piece(uint8_t *inst, int32_t a, int32_t b)
 {
     hwr_lattice_t *lat = hwr_lattice(inst);
@@ -40,7 +51,7 @@ static int put_piece(uint8_t *inst, int32_t a, int32_t b)
         n->valid = ok;
         n->segFirst = a;
         n->segLast = b;
-        n->spacing = hwr_seg_spacing_term(sg, a, b);
+        n->spacing = spacing_of(inst, a, b);
         return 0;
     }
     if (!ok) return 0;
@@ -56,7 +67,7 @@ static int put_piece(uint8_t *inst, int32_t a, int32_t b)
     n->segFirst = a;
     n->segLast = b;
     n->valid = 1;
-    n->spacing = hwr_seg_spacing_term(sg, a, b);
+    n->spacing = spacing_of(inst, a, b);
     lat->byStart[first][free_i] = (int32_t)((uint8_t *)n - pool->base);
     lat->nodes++;
     if (last > lat->maxLast) lat->maxLast = last;

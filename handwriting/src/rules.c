@@ -37,7 +37,7 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     case '(': case ')': case ',': p = n > 1; break;
     case '-': case '_': case 0x4E00u: p = n == 2 && ox < 0; break;
     case '.': p = n > 2 || (n == 2 && (ox < 0 || oy < 0)); break;
-    case '/': p = n > 1 || 4 * W < H; break; /* a steep slash is still one */
+    case '/': p = n > 1 || 5 * W < H; break; /* a steep slash is still one */
     case '0': case 'O': case 'o': p = n > 2 || (n == 2 && oy < 0); break;
     case '1':
         p = n > 2 || (n == 1 && (B1 - T1) / (R1 - L1 + 1) < 2) || (n == 2 && (R2 - L2) / h2 < 3);
@@ -89,12 +89,12 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
         p = n > 2 || (n == 1 && 5 * iabs(X1e - X1) < R1 - L1) || (n == 2 && (W / 4 < Gx || H / 4 < Gy));
         break;
     case 'W': case 'w': p = f >= 12 || (n == 2 && ox < -gx) || (n > 2 && W / 8 < Gx); break;
-    case 'Z': case 'z': /* also bar by bar, in three strokes */
-        p = n > 3 || (n == 2 && (oy < -gy || T2 + gy < T1 || B1 + gy < B2));
+    case 'Z': case 'z': /* also bar by bar, in three strokes; the base may sit a little apart */
+        p = n > 3 || (n == 2 && (oy < -2 * gy || T2 + 2 * gy < T1 || B1 + 2 * gy < B2));
         break;
     case 'a': p = n > 3 || (n == 2 && oy < 0); break;
     case 'b': p = n > 3 || (n == 2 && R2 - L2 < -ox && R1 - L1 < -ox); break;
-    case 'd': p = n == 2 && Y2 >= Y1e + gy; break;
+    case 'd': p = n == 2 && Y2 >= Y1e + gy && s->ly[1] >= Y1e + gy; break; /* a stem drawn up starts low */
     case 'f': p = n > 2; break;
     case 'g': p = n == 2 && ox < 0; break;
     case 'h':
@@ -143,6 +143,24 @@ void hwr_twins_apply(cand_t *list, int32_t n)
     }
 }
 
+/* A bare bar is seldom the vertical line: l, I or 1 within the twin margin behind | takes its
+ * place (the two swap distances, so that nothing else moves and l, I, 1 keep their order). */
+static void bar_yields(cand_t *list, int32_t n)
+{
+    static const uint32_t kBars[] = { 'l', 'I', '1' };
+    int32_t bar = -1;
+    for (int32_t i = 0; i < n && bar < 0; i++)
+        if (list[i].code == '|') bar = i;
+    if (bar < 0) return;
+    for (size_t k = 0; k < sizeof kBars / sizeof kBars[0]; k++)
+        for (int32_t i = 0; i < n; i++) {
+            int32_t lead = list[i].dist - list[bar].dist;
+            if (list[i].code != kBars[k] || lead < 0 || lead > HWR_TWIN_MARGIN) continue;
+            list[i].dist -= lead;
+            list[bar].dist += lead;
+        }
+}
+
 void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
 {
     /* pens[i]: how many times candidate i was pushed back by PEN (its rule, then the late
@@ -157,6 +175,7 @@ void hwr_rules_apply(const hwr_summary_t *s, cand_t *list, int32_t n)
         list[i].dist = d > 0x3FFFFFFF ? 0x3FFFFFFF : (int32_t)d;
     }
     hwr_twins_apply(list, n);
+    bar_yields(list, n);
     /* non-CJK candidates: the first four stand, later ones worse than all of them drop back */
     int32_t seen = 0, worst = 0;
     for (int32_t i = 0; i < n; i++) {

@@ -76,6 +76,7 @@ void hwr_pool_init(hwr_pool_t *pool, void *base, int32_t size, int32_t reserve)
 void hwr_pool_reset(hwr_pool_t *pool)
 {
     pool->top = 0;
+    pool->hint = 0;
     pool->exhausted = 0;
     pool->in_use = 0;
 }
@@ -84,17 +85,24 @@ void *hwr_pool_alloc(hwr_pool_t *pool, int32_t bytes)
 {
     if (bytes < 0 || bytes > pool->size) return NULL;
     int32_t need = (bytes + 8 + 7) & ~7;
-    /* first fit over the blocks below the bump top */
-    for (int32_t off = 0; off < pool->top;) {
+    /* first fit over the blocks below the bump top, from the first that may be free (a walk
+     * from the base made the search's token allocations quadratic) */
+    int32_t firstFree = -1;
+    for (int32_t off = pool->hint; off < pool->top;) {
         hwr_blockhdr_t *h = (hwr_blockhdr_t *)(pool->base + off);
         if (h->size <= 0) break; /* never happens with our own headers */
-        if (h->free && h->size >= need) {
-            h->free = 0;
-            pool->in_use += h->size;
-            return (uint8_t *)h + 8;
+        if (h->free) {
+            if (h->size >= need) {
+                h->free = 0;
+                pool->in_use += h->size;
+                pool->hint = firstFree >= 0 ? firstFree : off + h->size;
+                return (uint8_t *)h + 8;
+            }
+            if (firstFree < 0) firstFree = off;
         }
         off += h->size;
     }
+    pool->hint = firstFree >= 0 ? firstFree : pool->top;
     if (need > pool->size - pool->top) return NULL;
     hwr_blockhdr_t *h = (hwr_blockhdr_t *)(pool->base + pool->top);
     h->free = 0;
@@ -123,6 +131,7 @@ void hwr_pool_free(hwr_pool_t *pool, void *block)
     if (!h->free) {
         h->free = 1;
         pool->in_use -= h->size;
+        if (p - 8 - pool->base < pool->hint) pool->hint = (int32_t)(p - 8 - pool->base);
         /* the topmost block folds back into the bump top, so that scratch freed in
          * reverse order leaves no fragments behind */
         if (p - 8 + h->size == pool->base + pool->top) pool->top -= h->size;

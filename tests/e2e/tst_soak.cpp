@@ -18,6 +18,7 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -91,6 +92,9 @@ public:
     using QGuiApplication::QGuiApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // events of the simulator's and the adapters' threads pass through here too
+        if (QThread::currentThread() != thread())
+            return QGuiApplication::notify(receiver, event);
         // the receiver may be gone afterwards (a deferred delete): its class is taken first
         const char* className = receiver->metaObject()->className();
         const int type = event->type();

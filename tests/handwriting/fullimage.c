@@ -35,69 +35,38 @@ static int32_t edge32(int i) { return i & 1 ? INT32_MAX : INT32_MIN; }
 static void layout3(hwrw_buf_t *b, const char *name, const tm_class_t *cls, int n, int inDim, int outDim, int sub,
                     const int16_t *vals, const tm_consts_t *k, int geo)
 {
-    int streams = outDim / sub, step = inDim / outDim;
+    int step = inDim / outDim;
     int16_t *matrix = calloc((size_t)outDim * inDim, 2);
     int16_t *proto = calloc((size_t)n * outDim, 2);
-    uint8_t *idx = calloc((size_t)n * streams, 1), *gsIndex = calloc((size_t)n * streams, 1);
-    uint16_t *groups = calloc((size_t)n, 2);
-    int32_t *clusterId = calloc((size_t)n, 4), *pop = calloc((size_t)n, 4);
-    hwrw_class_t *classes = calloc((size_t)n, sizeof(hwrw_class_t));
     int64_t sh = (int64_t)k->tshift - k->featShift; /* rows may hold any constants */
     if (sh < 0) sh = 0;
     for (int r = 0; r < outDim; r++) {
         for (int c = 0; c < inDim; c++) matrix[r * inDim + c] = k->extreme ? edge16(r + c) : 0;
         if (!k->extreme) matrix[r * inDim + r * step] = (int16_t)(sh < 14 ? 1 << sh : 1);
     }
-    for (int c = 0; c < n; c++) {
+    for (int c = 0; c < n; c++)
         for (int d = 0; d < outDim; d++)
             proto[c * outDim + d] = k->extreme ? edge16(c + d) : geo ? 0 : vals[c * inDim + d * step];
-        for (int s = 0; s < streams; s++) idx[c * streams + s] = gsIndex[c * streams + s] = (uint8_t)c;
-        groups[c] = (uint16_t)(c + 1);
-        clusterId[c] = c;
-        pop[c] = k->extreme ? INT32_MAX : 1;
-        classes[c].mask = cls[c].mask;
-        classes[c].code = cls[c].code;
-        classes[c].modPos = c;
-    }
-    hwrw_model_t m = { 0 };
-    m.version = 3;
-    m.usePool = 1;
-    m.vecSize = outDim;
-    m.scrScale = 1;
+    hwrw_model_t m;
+    tm_gmm_base(&m, cls, n, outDim, sub);
+    if (k->extreme)
+        for (int c = 0; c < n; c++) ((int32_t *)m.gsPopulation)[c] = INT32_MAX;
     m.featShift = k->featShift;
     m.transform = 1;
     m.xdim = outDim;
     m.ydim = inDim;
     m.tshift = k->tshift;
     m.matrix = matrix;
-    m.numSDPdf = n;
-    m.subVecDim = sub;
-    m.streamNum = streams;
     m.A = k->A;
     m.B = k->B;
     m.proto = proto;
     m.gsFlag = !geo;
     m.gsLimit = k->extreme ? INT32_MAX : n;
-    m.gsClustNum = n;
-    m.gsIndex = gsIndex;
-    m.gsClusterId = clusterId;
-    m.gsPopulation = pop;
-    m.numPdf = n;
-    m.pdfIndex = idx;
-    m.numGroups = n;
-    m.groupPos = groups;
-    m.numLex = n;
-    m.classes = classes;
     m.scrStdDev = k->scrStdDev;
     hwrw_model_subsection(b, name, &m);
+    tm_record_free(&m);
     free(matrix);
     free(proto);
-    free(idx);
-    free(gsIndex);
-    free(groups);
-    free(clusterId);
-    free(pop);
-    free(classes);
 }
 
 /* A layout-4 record with a transform: a left-to-right HMM a class, a state a frame of its
@@ -122,8 +91,6 @@ static void layout4(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts
     uint8_t *idx = calloc((size_t)total * 2, 1);
     int32_t *trans = calloc((size_t)total * 4, 4);
     hwrw_hmm_t *hmm = calloc((size_t)n, sizeof(hwrw_hmm_t));
-    uint16_t *ids = calloc((size_t)n, 2);
-    hwrw_class_t *classes = calloc((size_t)n, sizeof(hwrw_class_t));
     int p = 0;
     for (int c = 0; c < n; c++) {
         int32_t f0 = 0;
@@ -148,18 +115,9 @@ static void layout4(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts
             trans[p * 4 + 2] = k->extreme ? edge32(p + 1) : 0;
             trans[p * 4 + 3] = k->extreme ? edge32(p) : 30;
         }
-        ids[c] = (uint16_t)c;
-        classes[c].mask = cls[c].mask;
-        classes[c].code = cls[c].code;
-        classes[c].modPos = c;
-        classes[c].numHMM = 1;
-        classes[c].numState = (int16_t)fc[c];
     }
-    hwrw_model_t m = { 0 };
-    m.version = 4;
-    m.usePool = 1;
-    m.vecSize = HWR_HMM_DIM;
-    m.scrScale = 1;
+    hwrw_model_t m;
+    tm_hmm_base(&m, cls, n, fc);
     m.featShift = k->featShift;
     m.transform = 1;
     m.xdim = HWR_HMM_DIM;
@@ -176,22 +134,16 @@ static void layout4(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts
     m.pdfIndex = idx;
     m.numTransP = total;
     m.trans = trans;
-    m.numHMM = n;
     m.hmm = hmm;
-    m.numID = n;
-    m.hmmId = ids;
-    m.numLex = n;
-    m.classes = classes;
     m.scrStdDev = k->scrStdDev;
     hwrw_model_subsection(b, "hmm", &m);
+    tm_record_free(&m);
     free(proto);
     free(w);
     free(pc);
     free(idx);
     free(trans);
     free(hmm);
-    free(ids);
-    free(classes);
 }
 
 void tm_full_image(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts_t *k)

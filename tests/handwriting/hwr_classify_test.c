@@ -350,13 +350,25 @@ static void test_rules(void)
     hwr_summary_t steep = one, bar = one; /* one stroke, 30 and 5 units wide, 100 high */
     steep.L = 0, steep.R = 30, steep.T = 0, steep.B = 100;
     bar.L = 0, bar.R = 5, bar.T = 0, bar.B = 100;
+    hwr_summary_t steeper = steep; /* 4.5 times as tall as wide: rotated a little further */
+    steeper.R = 22;
     hwr_summary_t three = bars, four = bars;
     three.strokes = 3;
     four.strokes = 4;
     hwr_summary_t sevenTouch = two_strokes(0, 0, 100, 0, 40, 4, 100, 100); /* bar, then a stem just short of it */
     hwr_summary_t sevenApart = two_strokes(0, 0, 100, 0, 40, 30, 100, 100);
+    hwr_summary_t zLow = two_strokes(0, 0, 100, 100, 0, 115, 100, 115); /* z: the base a sixth below */
+    hwr_summary_t zFar = two_strokes(0, 0, 100, 100, 0, 140, 100, 140);
+    hwr_summary_t dUp = two_strokes(0, 40, 40, 80, 40, 0, 42, 80); /* d: bowl, then the stem drawn up */
+    dUp.ly[0] = 45;
+    dUp.fy[1] = 80;
+    dUp.ly[1] = 0;
+    hwr_summary_t dLow = dUp; /* a second stroke all below the bowl's end */
+    dLow.fy[1] = 70;
+    dLow.ly[1] = 80;
     struct { uint32_t code; const hwr_summary_t *s; int pen; } common[] = {
-        { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &bar, 1 },
+        { 'z', &zLow, 0 },     { 'Z', &zFar, 1 },     { 'd', &dUp, 0 },   { 'd', &dLow, 1 },
+        { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &steeper, 0 }, { '/', &bar, 1 },
         { 'Z', &three, 0 },    { 'Z', &four, 1 },     { '4', &three, 0 }, { '4', &four, 1 },
         { '7', &sevenTouch, 0 }, { '7', &sevenApart, 1 }, { '7', &four, 1 },
     };
@@ -451,6 +463,95 @@ static void test_twins(void)
     }
 }
 
+/* The scale the distances are on (the spacing term of the text-line mode follows it): the
+ * main model's fusion weight when the HMM stage fuses, the full scale otherwise. */
+static void test_score_weight(void)
+{
+    struct { int32_t a; int hmm; uint32_t options; int32_t want; } rows[] = {
+        { 6, 1, 1, 6 },
+        { 6, 0, 1, HWR_FULL_SCALE },  /* no HMM: the main distances unfused */
+        { 6, 1, 0, HWR_FULL_SCALE },  /* the HMM stage switched off */
+        { 40, 1, 1, HWR_FULL_SCALE }, /* never above the full scale */
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        tm_class_t g[2] = { mk('a', 0x8, 0), mk('b', 0x8, 1) };
+        load_models(g, 2, rows[i].hmm ? g : NULL, rows[i].hmm ? 2 : 0, NULL, rows[i].a, 2);
+        hwr_cls_set_option(cls, 0x02000000u | rows[i].options);
+        int32_t w = hwr_cls_score_weight(cls);
+        if (w != rows[i].want) fprintf(stderr, "score weight row %zu: %d\n", i, (int)w);
+        CHECK_EQ(w, rows[i].want);
+    }
+}
+
+/* A main model of the given classes and a class prior of raw entries (code, level). */
+static void load_with_prior(const tm_class_t *g, int ng, int32_t weight, const int32_t (*e)[2], int ne)
+{
+    hwrw_buf_t buf;
+    hwrw_init(&buf);
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
+    tm_gmm_record(&buf, g, ng, 0, 1);
+    hwrw_end(&buf, s);
+    s = hwrw_begin(&buf, HWR_SUB_PRIOR);
+    hwrw_i32(&buf, weight);
+    hwrw_i32(&buf, ne);
+    for (int i = 0; i < ne; i++) {
+        hwrw_i32(&buf, e[i][0]);
+        hwrw_i32(&buf, e[i][1]);
+    }
+    hwrw_end(&buf, s);
+    hwrw_end(&buf, at);
+    load_image(&buf);
+}
+
+/* The class prior: two classes of one shape, the rarer one a little nearer the ink. In the
+ * one-character mode (bit 12) the frequent one leads when the difference of their prior costs
+ * exceeds the ink's margin, not otherwise; without that bit (the text-line modes) and with a
+ * malformed prior the ink's order stands. */
+static void test_prior(void)
+{
+    tm_class_t g[3] = { mk(0x5DF1u, 0x200, 0), mk(0x5DF2u, 0x200, 0), mk(0x4E50u, 0x200, 7) };
+    g[1].delta[0] = 24; /* 已 a little farther from the ink than 己 */
+    load_models(g, 3, NULL, 0, NULL, 1, 1);
+    hwr_cls_set_option(cls, 0x02001000u);
+    CHECK_EQ(classify(0, 16), 3);
+    CHECK_EQ(codes[0], 0x5DF1u);
+    CHECK_EQ(codes[1], 0x5DF2u);
+    const int32_t gap = dists[1] - dists[0], far = dists[2];
+    CHECK(gap > 1 && gap < HWR_PRIOR_LEVEL_MAX);
+    struct {
+        const char *what;
+        int32_t weight, rareLevel, otherLevel;
+        int swapped;     /* the entries out of code order */
+        uint32_t options;
+        uint32_t first;
+    } rows[] = {
+        { "prior beyond the ink's margin", 16, gap + 1, 0, 0, 0x1000u, 0x5DF2u },
+        { "prior within the ink's margin", 16, gap - 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "weight 0", 0, gap + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "without the one-character mode's bit", 16, gap + 1, 0, 0, 0, 0x5DF1u },
+        { "codes not ascending", 16, gap + 1, 0, 1, 0x1000u, 0x5DF1u },
+        { "level out of range", 16, HWR_PRIOR_LEVEL_MAX + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "weight out of range", HWR_PRIOR_WEIGHT_MAX + 1, gap + 1, 0, 0, 0x1000u, 0x5DF1u },
+        { "both costed, the difference counts", 32, gap / 2 + 101, 100, 0, 0x1000u, 0x5DF2u },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        int32_t e[2][2] = { { 0x5DF1, rows[i].rareLevel }, { 0x5DF2, rows[i].otherLevel } };
+        if (rows[i].swapped) {
+            int32_t t[2] = { e[0][0], e[0][1] };
+            e[0][0] = e[1][0], e[0][1] = e[1][1], e[1][0] = t[0], e[1][1] = t[1];
+        }
+        load_with_prior(g, 3, rows[i].weight, (const int32_t(*)[2])e, 2);
+        hwr_cls_set_option(cls, 0x02000000u | rows[i].options);
+        int32_t n = classify(0, 16);
+        if (n < 1 || codes[0] != rows[i].first) fprintf(stderr, "prior row %zu (%s)\n", i, rows[i].what);
+        CHECK_EQ(n, 3);
+        CHECK_EQ(codes[0], rows[i].first);
+        CHECK_EQ(codes[2], 0x4E50u);
+        CHECK_EQ(dists[2], far); /* a code without an entry pays nothing */
+    }
+}
+
 /* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised
  * shape resembles; larger ink, or two dabs, reads as its ten times larger copy does. */
 static void test_dab(void)
@@ -483,6 +584,42 @@ static void test_dab(void)
             for (int32_t k = 1; k < n; k++) CHECK_EQ(dists[k] - dists[0] >= HWR_RULE_MARGIN, 1);
         } else {
             for (int32_t k = 0; k < n; k++) CHECK_EQ(codes[k], bigCodes[k]);
+        }
+    }
+}
+
+/* A bare bar: l, I or 1 close behind | takes its place; the rest of the row stays put. */
+static void test_bar(void)
+{
+    enum { M = HWR_TWIN_MARGIN };
+    struct {
+        uint32_t code[3];
+        int32_t dist[3];
+        int32_t want[3];
+    } rows[] = {
+        { { '|', 'l', 'x' }, { 100, 300, 400 }, { 300, 100, 400 } },
+        { { '|', 'x', 'I' }, { 100, 200, 400 }, { 400, 200, 100 } },       /* x keeps its place */
+        { { '|', 'l', 'I' }, { 100, 150, 200 }, { 200, 100, 150 } },       /* l and I keep their order */
+        { { '|', '1', 'x' }, { 100, 101 + M, 900 }, { 100, 101 + M, 900 } }, /* the ink says | */
+        { { 'l', '|', 'x' }, { 100, 200, 300 }, { 100, 200, 300 } },       /* already behind */
+    };
+    hwr_summary_t tall;
+    memset(&tall, 0, sizeof tall);
+    tall.strokes = 1;
+    tall.frames = 5;
+    tall.bl[0] = 0, tall.br[0] = 2, tall.bt[0] = 0, tall.bb[0] = 100;
+    tall.R = 2, tall.B = 100;
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        cand_t list[3];
+        for (int i = 0; i < 3; i++) {
+            list[i].code = rows[r].code[i];
+            list[i].dist = rows[r].dist[i];
+            list[i].index = i;
+        }
+        hwr_rules_apply(&tall, list, 3);
+        for (int i = 0; i < 3; i++) {
+            if (list[i].dist != rows[r].want[i]) fprintf(stderr, "bar row %zu, candidate %d: %d\n", r, i, (int)list[i].dist);
+            CHECK_EQ(list[i].dist, rows[r].want[i]);
         }
     }
 }
@@ -591,8 +728,11 @@ int main(void)
     test_rules();
     test_rules_pull_in();
     test_twins();
+    test_bar();
+    test_prior();
     test_tap();
     test_dab();
+    test_score_weight();
     test_trigger();
     test_learning();
     CHECK_DONE();

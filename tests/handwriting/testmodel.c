@@ -52,60 +52,101 @@ void tm_features(const tm_ink_t *ink, int16_t feat[HWR_FEAT_DIM], int16_t *frame
     if (frameCount) *frameCount = f.frameCount;
 }
 
-void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev)
+static hwrw_class_t *class_list(const tm_class_t *cls, int n, const int32_t *states)
 {
-    int streams = HWR_FEAT_DIM / 8;
-    int16_t *proto = calloc((size_t)n * HWR_FEAT_DIM, 2);
-    uint8_t *idx = calloc((size_t)n * streams, 1);
-    uint16_t *groups = calloc((size_t)n, 2);
     hwrw_class_t *classes = calloc((size_t)n, sizeof(hwrw_class_t));
-    uint8_t *gsIndex = calloc((size_t)n * streams, 1);
-    int32_t *clusterId = calloc((size_t)n, 4), *pop = calloc((size_t)n, 4);
     for (int c = 0; c < n; c++) {
-        tm_features(cls[c].ink, proto + c * HWR_FEAT_DIM, NULL, NULL);
-        for (int d = 0; d < 8; d++) proto[c * HWR_FEAT_DIM + d] = (int16_t)(proto[c * HWR_FEAT_DIM + d] + cls[c].delta[d]);
-        for (int s = 0; s < streams; s++) idx[c * streams + s] = (uint8_t)c;
-        groups[c] = (uint16_t)(c + 1);
         classes[c].mask = cls[c].mask;
         classes[c].code = cls[c].code;
         classes[c].modPos = c;
-        /* one cluster a class */
-        for (int s = 0; s < streams; s++) gsIndex[c * streams + s] = (uint8_t)c;
+        if (states) {
+            classes[c].numHMM = 1;
+            classes[c].numState = (int16_t)states[c];
+        }
+    }
+    return classes;
+}
+
+/* What every record of the test models has: its layout, sizes and class list. */
+static void record_head(hwrw_model_t *m, int version, int vecSize, int n, hwrw_class_t *classes)
+{
+    memset(m, 0, sizeof *m);
+    m->version = version;
+    m->usePool = 1;
+    m->vecSize = vecSize;
+    m->scrScale = 1;
+    m->numLex = n;
+    m->classes = classes;
+}
+
+void tm_gmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, int vecSize, int sub)
+{
+    int streams = vecSize / sub;
+    uint8_t *idx = calloc((size_t)n * streams, 1), *gsIndex = calloc((size_t)n * streams, 1);
+    uint16_t *groups = calloc((size_t)n, 2);
+    int32_t *clusterId = calloc((size_t)n, 4), *pop = calloc((size_t)n, 4);
+    for (int c = 0; c < n; c++) {
+        for (int s = 0; s < streams; s++) idx[c * streams + s] = gsIndex[c * streams + s] = (uint8_t)c;
+        groups[c] = (uint16_t)(c + 1);
         clusterId[c] = c;
         pop[c] = 1;
     }
-    hwrw_model_t m = { 0 };
-    m.version = 3;
-    m.usePool = 1;
-    m.vecSize = HWR_FEAT_DIM;
-    m.scrScale = 1;
-    m.numSDPdf = n;
-    m.subVecDim = 8;
-    m.streamNum = streams;
-    m.A = 1;
-    m.B = 0;
+    record_head(m, 3, vecSize, n, class_list(cls, n, NULL));
+    m->numSDPdf = n;
+    m->subVecDim = sub;
+    m->streamNum = streams;
+    m->A = 1;
+    m->gsFlag = 1;
+    m->gsLimit = n; /* every cluster stays selectable: selection only orders them */
+    m->gsClustNum = n;
+    m->gsIndex = gsIndex;
+    m->gsClusterId = clusterId;
+    m->gsPopulation = pop;
+    m->numPdf = n;
+    m->pdfIndex = idx;
+    m->numGroups = n;
+    m->groupPos = groups;
+}
+
+void tm_hmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, const int32_t *states)
+{
+    uint16_t *ids = calloc((size_t)n, 2);
+    for (int c = 0; c < n; c++) ids[c] = (uint16_t)c;
+    record_head(m, 4, HWR_HMM_DIM, n, class_list(cls, n, states));
+    m->numHMM = n;
+    m->numID = n;
+    m->hmmId = ids;
+}
+
+void tm_record_free(hwrw_model_t *m)
+{
+    if (m->version == 3) {
+        free((void *)m->pdfIndex);
+        free((void *)m->gsIndex);
+        free((void *)m->groupPos);
+        free((void *)m->gsClusterId);
+        free((void *)m->gsPopulation);
+    } else {
+        free((void *)m->hmmId);
+    }
+    free((void *)m->classes);
+}
+
+void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev)
+{
+    int16_t *proto = calloc((size_t)n * HWR_FEAT_DIM, 2);
+    for (int c = 0; c < n; c++) {
+        tm_features(cls[c].ink, proto + c * HWR_FEAT_DIM, NULL, NULL);
+        for (int d = 0; d < 8; d++) proto[c * HWR_FEAT_DIM + d] = (int16_t)(proto[c * HWR_FEAT_DIM + d] + cls[c].delta[d]);
+    }
+    hwrw_model_t m;
+    tm_gmm_base(&m, cls, n, HWR_FEAT_DIM, 8);
     m.proto = proto;
     m.gsFlag = gs;
-    m.gsLimit = n; /* every cluster stays selectable: selection only orders them */
-    m.gsClustNum = n;
-    m.gsIndex = gsIndex;
-    m.gsClusterId = clusterId;
-    m.gsPopulation = pop;
-    m.numPdf = n;
-    m.pdfIndex = idx;
-    m.numGroups = n;
-    m.groupPos = groups;
-    m.numLex = n;
-    m.classes = classes;
     m.scrStdDev = scrStdDev;
     hwrw_model_record(b, &m);
+    tm_record_free(&m);
     free(proto);
-    free(idx);
-    free(groups);
-    free(classes);
-    free(gsIndex);
-    free(clusterId);
-    free(pop);
 }
 
 void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev)
@@ -129,8 +170,6 @@ void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const in
     uint8_t *idx = calloc(((size_t)total + 1) * (size_t)streams, 1);
     int32_t *trans = calloc((size_t)total * 4 + 4, 4);
     hwrw_hmm_t *hmm = calloc((size_t)n, sizeof(hwrw_hmm_t));
-    uint16_t *ids = calloc((size_t)n, 2);
-    hwrw_class_t *classes = calloc((size_t)n, sizeof(hwrw_class_t));
     int p = 0;
     for (int c = 0; c < n; c++) {
         tm_features(cls[c].ink, NULL, frames, &fc[c]);
@@ -151,18 +190,9 @@ void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const in
             trans[p * 4 + 1] = 10; /* stay */
             trans[p * 4 + 2] = 0;  /* advance */
         }
-        ids[c] = (uint16_t)c;
-        classes[c].mask = cls[c].mask;
-        classes[c].code = cls[c].code;
-        classes[c].modPos = c;
-        classes[c].numHMM = 1;
-        classes[c].numState = (int16_t)fc[c];
     }
-    hwrw_model_t m = { 0 };
-    m.version = 4;
-    m.usePool = 1;
-    m.vecSize = 4;
-    m.scrScale = 1;
+    hwrw_model_t m;
+    tm_hmm_base(&m, cls, n, fc);
     m.numSDPdf = total;
     m.subVecDim = 4 / streams;
     m.streamNum = streams;
@@ -173,22 +203,16 @@ void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const in
     m.pdfIndex = idx;
     m.numTransP = total;
     m.trans = trans;
-    m.numHMM = n;
     m.hmm = hmm;
-    m.numID = n;
-    m.hmmId = ids;
-    m.numLex = n;
-    m.classes = classes;
     m.scrStdDev = scrStdDev;
     hwrw_model_record(b, &m);
+    tm_record_free(&m);
     free(proto);
     free(w);
     free(pc);
     free(idx);
     free(trans);
     free(hmm);
-    free(ids);
-    free(classes);
 }
 
 void tm_chn(hwrw_buf_t *b, const uint16_t *codes, const int8_t *scores, int n, const uint16_t (*pairs)[2],

@@ -29,6 +29,17 @@ typedef struct tm_class {
     int32_t delta[8];   /* added to the prototype's first 8 values (distance control) */
 } tm_class_t;
 
+/* The common part of a layout-3 record with one prototype a class (version, sizes, every
+ * stream of class c reading prototype c, one cluster a class of population 1, a group a
+ * class, the class list, A = 1, B = 0, Gaussian selection on); the caller adds prototypes
+ * and the rest, writes the record and frees it with tm_record_free. */
+void tm_gmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, int vecSize, int sub);
+/* The common part of a layout-4 record with one HMM a class (states[c] states): version,
+ * sizes, HMM ids and the class list. */
+void tm_hmm_base(hwrw_model_t *m, const tm_class_t *cls, int n, const int32_t *states);
+/* Frees what tm_gmm_base or tm_hmm_base allocated. */
+void tm_record_free(hwrw_model_t *m);
+
 /* A layout-3 "gmm" record: one component a class, prototypes = the class's feature,
  * 8-value sub-vectors, A = 1, B = 0; with Gaussian selection when gs is set. */
 void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The package check reports exactly the gaps of a fixture: an unknown program, a missing file
-and a file of an unlisted package, in the build files and in the sources; builtins, functions,
+"""The package check reports exactly the gaps of a fixture: an unknown program (of a script or a
+build COMMAND), a missing file and a file of an unlisted package, in the build files and in the
+sources; the build's own executables, builtins, functions,
 case patterns, quoted text, base packages and listed packages pass."""
 import os
 import subprocess
@@ -20,6 +21,7 @@ expected = sorted([
     "check-packages: calls.sh:12: program hmi-no-such-program is not installed (missing from the lists?)",
     "check-packages: files.cmake:2: file /usr/share/hmi-no-such-file.txt does not exist (missing from the lists?)",
     "check-packages: files.cmake:3: file: /usr/share/doc/socat/copyright comes from socat, which the lists do not name",
+    "check-packages: files.cmake:7: program hmi-no-such-tool is not installed (missing from the lists?)",
     "check-packages: reads.py:6: file /usr/share/hmi-no-such-data.txt does not exist (missing from the lists?)",
     "check-packages: reads.py:7: file: /usr/share/doc/socat/copyright comes from socat, which the lists do not name",
 ])

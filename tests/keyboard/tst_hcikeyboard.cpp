@@ -313,8 +313,17 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
     // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
+    // r is a tone key, but "tr" begins words: the letters stand
+    QTest::newRow("viet tr is no tone") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                        << QByteArray("tr") << "trống" << -1 << completion;
     QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                                     << QByteArray("thwns") << "thán" << 0 << corrected;
+    // rấy is no word: a neighbouring key (y for t) keeps the tone typed, other marks (rây) do not
+    QTest::newRow("viet tone typed kept over the letters") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                                           << QByteArray("râys") << "rất" << 0 << corrected;
+    // the marks typed so far, the tone yet to come: still the word typed, not a correction
+    QTest::newRow("viet tone yet to come") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                           << QByteArray("nhât") << "nhất" << -1 << exact;
     // words of the same letters by their counts in Vietnamese text, not alphabetically
     QTest::newRow("viet by counts") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                     << QByteArray("nay") << "này" << 0 << exact;
@@ -343,9 +352,11 @@ void TestHciKeyboard::recognise()
         if (i > 0)
             QVERIFY2(items[i - 1].score >= items[i].score, qPrintable(items[i].text));
     }
-    QVERIFY2(found >= 0, qPrintable(expected + " not among the candidates"));
-    if (position >= 0)
-        QCOMPARE(found, position);
+    QStringList listed;
+    for (const Item& item : items)
+        listed << item.text;
+    QVERIFY2(found >= 0 && (position < 0 || found == position),
+             qPrintable(expected + " at " + QString::number(found) + ": " + listed.join(QLatin1Char(' '))));
     QCOMPARE(items[found].flags, flags);
 }
 
@@ -359,7 +370,11 @@ void TestHciKeyboard::pinyin_data()
     const unsigned int fromDecoder = 0, exact = KB_RESULT_FLAG_EXACT, corrected = KB_RESULT_FLAG_CORRECTED;
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
     QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
+    // a whole syllable's own character before any word a mistyped key away (阿訇 for "ahong")
+    QTest::newRow("syllable's character") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
+    // a syllable typed is its characters, not a mistyped word (阿訇 "ahong")
+    QTest::newRow("syllable's character first") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     // keyed by the reading the word uses, not the character's commonest
@@ -379,6 +394,19 @@ void TestHciKeyboard::pinyin_data()
     QTest::newRow("words split by frequency") << QByteArray("zhongguorenmin") << QStringLiteral("中国人民") << 2
                                               << fromDecoder;
     QTest::newRow("one mistyped letter") << QByteArray("xhongguo") << QStringLiteral("中国") << 3 << corrected;
+    // likelier than the split of the letters as typed (死昂山)
+    QTest::newRow("one mistyped letter before a split") << QByteArray("siangshan") << QStringLiteral("香山") << 1
+                                                        << corrected;
+    // letters that key a word of their own (业务) may still be another word mistyped
+    QTest::newRow("mistyped letter spelling another word") << QByteArray("yewu") << QStringLiteral("耶稣") << 24
+                                                           << corrected;
+    QTest::newRow("word typed before its mistyped neighbours") << QByteArray("yewu") << QStringLiteral("业务") << 1
+                                                               << exact;
+    // 白衣 is the likelier "baiyi": the split with its homophone is listed too
+    QTest::newRow("split with a homophone") << QByteArray("baiyilunhuan") << QStringLiteral("白蚁轮换") << 24
+                                            << fromDecoder;
+    QTest::newRow("sentence of many words") << QByteArray("woaibeijingtiananmen") << QStringLiteral("我爱北京天安门")
+                                            << 2 << fromDecoder;
     QTest::newRow("no syllable") << QByteArray("vvv") << QString() << 0 << 0u;
 }
 

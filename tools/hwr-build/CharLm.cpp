@@ -27,6 +27,10 @@ std::vector<uint32_t> decode(const std::string& s)
     return out;
 }
 
+// The probability the language model gives Latin letters, digits and symbols: that of a
+// fairly common character, so that it does not push them below Chinese lookalikes.
+const double kAsciiP = 1.0 / 3000;
+
 int8_t quant(double lnp)
 {
     double v = std::round(lnp * 6.0);
@@ -118,10 +122,38 @@ void CCharLm::write(hwrw_buf_t* b, const std::vector<uint32_t>& chars, int maxCh
     // Latin letters, digits and symbols: level-1 entries at the score of a fairly common
     // character, so that the language model does not push them below Chinese lookalikes
     for (auto& n : n1)
-        if (n.code >= 0x21 && n.code <= 0x7E) n.score = quant(std::log(1.0 / 3000));
+        if (n.code >= 0x21 && n.code <= 0x7E) n.score = quant(std::log(kAsciiP));
     int32_t counts[3] = { 1, (int32_t)n1.size(), (int32_t)n2.size() };
     const hwrw_node_t* levels[3] = { &root, n1.data(), n2.data() };
     size_t at = hwrw_begin(b, HWR_SUB_NGRAM);
     hwrw_ngram(b, 2, 1, 4, counts, levels);
     hwrw_end(b, at);
+}
+
+size_t CCharLm::writePrior(hwrw_buf_t* b, const std::vector<uint32_t>& codes, int32_t weight) const
+{
+    std::vector<uint32_t> sorted(codes);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    uint64_t total = 0;
+    for (uint32_t c : sorted) total += count(c);
+    const double floorP = 0.5 / (double)std::max<uint64_t>(total, 1);
+    std::vector<double> p(sorted.size());
+    double pmax = 0;
+    for (size_t i = 0; i < sorted.size(); i++) {
+        uint64_t n = count(sorted[i]);
+        p[i] = sorted[i] < 0x80 ? kAsciiP : n ? (double)n / (double)std::max<uint64_t>(total, 1) : floorP;
+        pmax = std::max(pmax, p[i]);
+    }
+    size_t at = hwrw_begin(b, HWR_SUB_PRIOR);
+    size_t weightAt = b->len;
+    hwrw_i32(b, weight);
+    hwrw_i32(b, (int32_t)sorted.size());
+    for (size_t i = 0; i < sorted.size(); i++) {
+        double level = std::round(16.0 * std::log(pmax / p[i]));
+        hwrw_i32(b, (int32_t)sorted[i]);
+        hwrw_i32(b, (int32_t)std::max(0.0, std::min((double)HWR_PRIOR_LEVEL_MAX, level)));
+    }
+    hwrw_end(b, at);
+    return weightAt;
 }

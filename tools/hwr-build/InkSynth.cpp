@@ -39,7 +39,80 @@ float length(const Stroke& s)
     return L;
 }
 
+void strokeBox(const Stroke& s, float& l, float& t, float& r, float& b)
+{
+    l = t = 1e9f;
+    r = b = -1e9f;
+    for (const auto& p : s) {
+        l = std::min(l, p.x);
+        r = std::max(r, p.x);
+        t = std::min(t, p.y);
+        b = std::max(b, p.y);
+    }
+}
+
+// Whether the first three strokes are a water radical: three short strokes at the left, one
+// below the other, the last rising to the right.
+bool waterRadical(const Ink& ink)
+{
+    if (ink.strokes.size() < 4) return false;
+    float l, t, r, b;
+    bbox(ink, l, t, r, b);
+    float w = std::max(r - l, 1.0f), size = std::max(w, b - t);
+    float prevY = -1e9f;
+    for (size_t i = 0; i < 3; i++) {
+        const Stroke& s = ink.strokes[i];
+        if (s.size() < 2) return false;
+        float sl, st, sr, sb;
+        strokeBox(s, sl, st, sr, sb);
+        if (sr > l + 0.4f * w || std::max(sr - sl, sb - st) > 0.4f * size) return false;
+        float cy = (st + sb) / 2;
+        if (cy <= prevY) return false;
+        prevY = cy;
+    }
+    const Stroke& tick = ink.strokes[2];
+    return tick.back().y < tick.front().y && tick.back().x > tick.front().x;
+}
+
+// A horizontal line between a top and a bottom component that no stroke crosses, searched in
+// the middle of the character; false when there is none.
+bool componentCut(const Ink& ink, float& cut)
+{
+    if (ink.strokes.size() < 3) return false;
+    float l, t, r, b;
+    bbox(ink, l, t, r, b);
+    float h = b - t;
+    for (int k = 0; k <= 16; k++) { // from the middle outwards
+        float y = t + h * (0.5f + (k % 2 ? 1 : -1) * 0.0125f * (float)((k + 1) / 2));
+        int above = 0, below = 0;
+        bool crossed = false;
+        for (const auto& s : ink.strokes) {
+            float sl, st, sr, sb;
+            strokeBox(s, sl, st, sr, sb);
+            if (st < y && sb > y) crossed = true;
+            (sb <= y ? above : below)++;
+        }
+        if (!crossed && above > 0 && below > 0) {
+            cut = y;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool CInkSynth::applies(const Ink& tmpl, SynthKind kind)
+{
+    float cut;
+    switch (kind) {
+    case kSynthWater: return waterRadical(tmpl);
+    case kSynthApart: return componentCut(tmpl, cut);
+    case kSynthSwapped: return tmpl.strokes.size() >= 2;
+    case kSynthLast: return tmpl.strokes.size() >= 3;
+    default: return true;
+    }
+}
 
 Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
 {
@@ -50,6 +123,31 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
     Ink ink;
     ink.cell = tmpl.cell;
     for (const auto& s : tmpl.strokes) ink.strokes.push_back(densify(s, size / 40));
+    if (kind == kSynthWater && waterRadical(tmpl)) {
+        // the two dots become one short downward stroke that turns into the rising tick
+        Stroke w = densify({ tmpl.strokes[0].front(), tmpl.strokes[1].back() }, size / 40);
+        Stroke tick = ink.strokes[2];
+        float bow = (0.02f + 0.03f * u01()) * size; // the downstroke bows out to the left
+        for (size_t i = 0; i < w.size(); i++)
+            w[i].x -= bow * std::sin(3.14159f * (float)i / (float)std::max<size_t>(1, w.size() - 1));
+        w.insert(w.end(), tick.begin(), tick.end());
+        ink.strokes.erase(ink.strokes.begin(), ink.strokes.begin() + 3);
+        ink.strokes.insert(ink.strokes.begin(), w);
+    }
+    float cut;
+    if (kind == kSynthApart && componentCut(tmpl, cut)) {
+        // the bottom component lower down, and a little smaller or larger
+        float gap = (0.08f + 0.12f * u01()) * size, sc = 1 + uni(0.1f);
+        for (auto& s : ink.strokes) {
+            float sl, st, sr, sb;
+            strokeBox(s, sl, st, sr, sb);
+            if (st < cut) continue;
+            for (auto& p : s) {
+                p.x = cx + (p.x - cx) * sc;
+                p.y = cut + (p.y - cut) * sc + gap;
+            }
+        }
+    }
 
     // component variation: the left/right or top/bottom half of the strokes moves and scales
     if (m_p.component > 0 && ink.strokes.size() >= 3) {
@@ -106,6 +204,16 @@ Ink CInkSynth::generate(const Ink& tmpl, SynthKind kind)
 
     // stroke order, direction, joins and splits, as people write them
     size_t ns = ink.strokes.size();
+    if (kind == kSynthSwapped && ns >= 2) {
+        size_t i = (size_t)(u01() * (ns - 1)) % (ns - 1);
+        std::swap(ink.strokes[i], ink.strokes[i + 1]);
+    }
+    if (kind == kSynthLast && ns >= 3) { // a stroke forgotten and added at the end
+        size_t i = (size_t)(u01() * (ns - 1)) % (ns - 1);
+        Stroke s = ink.strokes[i];
+        ink.strokes.erase(ink.strokes.begin() + (long)i);
+        ink.strokes.push_back(s);
+    }
     bool reorder = kind == kSynthReordered || (kind == kSynthAny && u01() < m_p.pReorder);
     if (reorder && ns >= 2) {
         int swaps = 1 + (int)(u01() * std::min<size_t>(3, ns - 1));

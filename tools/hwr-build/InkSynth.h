@@ -28,8 +28,21 @@ struct SynthParams {
     float jitter = 0.6f;       // pad units
 };
 
-// Kinds a sample may be forced into (for the per-kind figures).
-enum SynthKind { kSynthAny = 0, kSynthPlain, kSynthJoined, kSynthSplit, kSynthReordered };
+// Kinds a sample may be forced into (for the per-kind figures). The shape kinds after
+// kSynthReordered change one thing of a plainly written sample: two neighbouring strokes
+// swapped, one stroke written last, the three dots of a water radical (氵) written as one
+// cursive stroke, the bottom component written apart from the top one.
+enum SynthKind {
+    kSynthAny = 0,
+    kSynthPlain,
+    kSynthJoined,
+    kSynthSplit,
+    kSynthReordered,
+    kSynthSwapped,
+    kSynthLast,
+    kSynthWater,
+    kSynthApart
+};
 
 class CInkSynth
 {
@@ -37,6 +50,9 @@ public:
     explicit CInkSynth(uint64_t seed, const SynthParams& p = SynthParams()) : m_rng(seed), m_p(p) {}
 
     Ink generate(const Ink& tmpl, SynthKind kind = kSynthAny);
+    // Whether the kind can be written for this template (a water radical, a top and a bottom
+    // component no stroke crosses between, enough strokes to reorder); the others always.
+    static bool applies(const Ink& tmpl, SynthKind kind);
     // Ink in pad units (about 300 units a character, as on a touch pad) as engine points
     // with pen-up markers after each stroke.
     std::vector<hwr_inkpt_t> toPoints(const Ink& ink);

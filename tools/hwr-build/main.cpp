@@ -3,7 +3,7 @@
 //             [--threads N] [--samples N] [--eval N] [--seed N] [--no-hmm] [--hmm-samples N] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
-//             [--main-weight N]
+//             [--main-weight N] [--no-prior]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
 // digits and symbols from Hershey fonts; synthetic handwriting with variation is
 // turned into features by the engine's own code and trained into a "gmm" model; the
@@ -46,7 +46,7 @@ const int32_t kFullScaleWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-    bool reduced = false, hmm = true, geo = true;
+    bool reduced = false, hmm = true, geo = true, prior = true;
     int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 2, asciiFactor = 6;
     uint64_t seed = 20240601;
     float reverse = 0.16f; // share of strokes written backwards
@@ -151,6 +151,7 @@ bool parseOptions(int argc, char** argv, Options& o)
         else if (a == "--no-hmm") o.hmm = false;
         else if (a == "--hmm-samples") o.hmmSamples = std::max(1, std::atoi(next().c_str()));
         else if (a == "--no-geo") o.geo = false;
+        else if (a == "--no-prior") o.prior = false;
         else if (a == "--main-weight") o.mainWeight = std::max(1, std::min(kFullScaleWeight, std::atoi(next().c_str())));
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
@@ -283,6 +284,16 @@ Samples makeSamples(const Options& o, const Classes& cl)
         // besides the mixed samples, some wholly joined up and some in another stroke order:
         // the two ways of writing that users find failing most
         SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
+        // and, among the strongly varied Chinese samples, the shape kinds read worst: a swapped
+        // stroke pair, a stroke written last, a cursive water radical, components apart
+        // (a water radical in a cursive hand read worst of them, 66%: its characters get it in
+        // place of the swapped pair, which the reordered samples also teach)
+        static const SynthKind kShapeKinds[4] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
+        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && s % 4 == 3) {
+            SynthKind k = kShapeKinds[s / 4 % 4];
+            if (k == kSynthSwapped && CInkSynth::applies(tmpl, kSynthWater)) k = kSynthWater;
+            if (CInkSynth::applies(tmpl, k)) kind = k;
+        }
         Ink ink = s == 0 ? tmpl : syn.generate(tmpl, kind);
         auto pts = syn.toPoints(ink);
         bool wantFrames = s < ((size_t)jobs[i].first < numCjk ? hmmPerCjk : hmmPerAscii);
@@ -352,6 +363,19 @@ bool trainMainModel(const TrainSet& set, const Classes& cl, CGmmTrainer& gmm, st
     return true;
 }
 
+// The shape-varied validation samples' variation: stronger per-stroke and component changes.
+SynthParams variedValidation()
+{
+    SynthParams varied;
+    varied.strokeShift = 0.05f;
+    varied.strokeScale = 0.2f;
+    varied.strokeRotate = 0.16f;
+    varied.bend = 0.06f;
+    varied.component = 0.15f;
+    varied.elastic = 0.045f;
+    return varied;
+}
+
 // Step 4, the HMM and its weight: trained on the samples' frames, weighted from a
 // validation set of another seed: the best top-1 that loses nothing against the main model
 // alone, neither on Chinese nor on Latin classes, nor on Chinese written with joined strokes or
@@ -372,13 +396,7 @@ int32_t trainHmm(const Options& o, const Classes& cl, const CGmmTrainer& gmm, st
     // winning on the plain groups alone (harder shapes read 93.5% at the lighter weight)
     const int G = 5;
     static const char* const gname[G] = { "Chinese", "Latin", "joined", "reordered", "shape-varied" };
-    SynthParams varied;
-    varied.strokeShift = 0.05f;
-    varied.strokeScale = 0.2f;
-    varied.strokeRotate = 0.16f;
-    varied.bend = 0.06f;
-    varied.component = 0.15f;
-    varied.elastic = 0.045f;
+    const SynthParams varied = variedValidation();
     std::vector<std::vector<hwr_inkpt_t>> vinks[G];
     std::vector<uint32_t> vtruth[G];
     for (size_t c = 0; c < numCjk + cl.numAscii; c++) {
@@ -479,8 +497,10 @@ struct Models {
     bool haveLm;
 };
 
-// Step 6, the image: the models' payload, then the language model's.
-void writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
+// Step 6, the image: the models' payload (with the class prior at its weight, none at 0), then
+// the language model's. Returns the position of the prior's weight word (0 without one).
+size_t writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models& m, int32_t geoWeight,
+                  int32_t priorWeight = 0)
 {
     size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
     m.gmm.write(b, cl.codes, cl.masks, m.hmmWeight ? o.mainWeight : kFullScaleWeight);
@@ -490,12 +510,14 @@ void writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models
         m.geo.write(b, std::vector<uint32_t>(cl.codes.begin(), cl.codes.begin() + (long)n),
                     std::vector<int32_t>(cl.masks.begin(), cl.masks.begin() + (long)n), geoWeight);
     }
+    size_t priorAt = priorWeight && m.haveLm ? m.lm.writePrior(b, cl.codes, priorWeight) : 0;
     hwrw_end(b, at);
     if (m.haveLm) {
         at = hwrw_begin(b, HWR_SECTION_LM);
         m.lm.write(b, cl.codes, o.reduced ? 32 : 40);
         hwrw_end(b, at);
     }
+    return priorAt;
 }
 
 // Step 5, the geometric model of the text-line mode, kept only when lines decode no worse
@@ -509,6 +531,81 @@ int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeo
     if (!o.geo || !geo.train(lineClasses, cl.numCjk, geoLog)) return 0;
     std::fprintf(stderr, "hwr-build: %s", geoLog.c_str());
     return geo.chooseWeight(lineClasses, cl.numCjk, [&](hwrw_buf_t* b, int32_t w) { writeImage(b, o, cl, m, w); });
+}
+
+// Step 6a, the class prior's weight, on validation samples of another seed in the
+// one-character mode: Chinese and Latin classes, reordered and shape-varied Chinese, and the
+// 500 most frequent characters, whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
+// The prior serves text as it is written, where a frequent character comes far more often than
+// a rare one; the other groups are uniform over the classes, where it can only cost. So: the
+// lightest weight of the largest gain on the frequent characters with which no other group
+// loses more than half a point (two standard errors of a group of 845 at 99%) against no prior
+// (weight 0: left out). On the full set weight 32 gave the frequent characters +0.3 points,
+// Chinese -0.1 and reordered -0.5; the accuracy bench, whose decoder adds the language model's
+// unigram at the line start, read its sets within three samples of no prior.
+int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
+{
+    if (!o.prior || !m.haveLm) return 0;
+    const int G = 5;
+    static const char* const gname[G] = { "Chinese", "Latin", "reordered", "shape-varied", "500 most frequent" };
+    const SynthParams varied = variedValidation();
+    std::map<uint32_t, size_t> classOf;
+    for (size_t c = 0; c < cl.all.size(); c++) classOf[cl.all[c].code] = c;
+    std::vector<size_t> frequent;
+    for (uint32_t code : m.lm.byFrequency()) {
+        auto it = classOf.find(code);
+        if (it != classOf.end() && it->second < cl.numCjk && frequent.size() < 500) frequent.push_back(it->second);
+    }
+    std::vector<std::vector<hwr_inkpt_t>> vinks[G];
+    std::vector<uint32_t> vtruth[G];
+    auto add = [&](int g, size_t c, uint64_t seed, const SynthParams& sp, SynthKind kind = kSynthAny) {
+        const CharClass& cc = cl.all[c];
+        CInkSynth syn(seed, sp);
+        vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[seed % cc.templates.size()], kind)));
+        vtruth[g].push_back(cc.code);
+    };
+    for (size_t c = 0; c < cl.numCjk + cl.numAscii; c++) { // the HMI's range
+        const uint64_t seed = o.seed * 5557ull + 31ull * c;
+        if (c >= cl.numCjk) {
+            for (uint64_t k = 0; k < 3; k++) add(1, c, seed + k, SynthParams());
+        } else {
+            if (o.reduced || c % 4 == 1) add(0, c, seed, SynthParams());
+            if (o.reduced || c % 8 == 5) add(2, c, seed + 2, SynthParams(), kSynthReordered);
+            if (o.reduced || c % 8 == 3) add(3, c, seed + 1, varied);
+        }
+    }
+    for (size_t c : frequent)
+        for (uint64_t k = 0; k < 2; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
+    hwrw_buf_t v;
+    hwrw_init(&v);
+    size_t wAt = writeImage(&v, o, cl, m, geoWeight, 1);
+    const uint32_t options = iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_HMM_RESCORE;
+    int32_t chosen = 0;
+    double base[G], bestGain = 0;
+    for (int32_t w : { 0, 8, 16, 24, 32, 48, 64 }) {
+        hwrw_patch_i32(&v, wAt, w);
+        hwr_cls_t* cls = loadForCheck(v);
+        double r[G];
+        bool loses = false;
+        std::string line;
+        for (int g = 0; g < G; g++) {
+            r[g] = validate(cls, options, vinks[g], vtruth[g]);
+            if (w == 0) base[g] = r[g];
+            loses = loses || (g < G - 1 && r[g] < base[g] - 0.5);
+            char t[80];
+            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], r[g], vinks[g].size());
+            line += t;
+        }
+        std::fprintf(stderr, "hwr-build: validation top-1 with the class prior at weight %d: %s\n", w, line.c_str());
+        if (w > 0 && !loses && r[G - 1] - base[G - 1] > bestGain + 1e-9) {
+            bestGain = r[G - 1] - base[G - 1];
+            chosen = w;
+        }
+    }
+    hwrw_release(&v);
+    if (!chosen) std::fprintf(stderr, "hwr-build: the class prior does not help: left out\n");
+    else std::fprintf(stderr, "hwr-build: the class prior is kept at weight %d\n", chosen);
+    return chosen;
 }
 
 // Step 7, the held-out check through the engine's own classifier (another seed): Chinese and
@@ -598,10 +695,11 @@ int main(int argc, char** argv)
     CGeoTrainer geo(geoModelConfig(o, hmmWeight));
     const Models models = { gmm, hmm, hmmWeight, geo, lm, haveLm };
     int32_t geoWeight = trainGeoModel(o, cl, models, geo);
+    int32_t priorWeight = choosePriorWeight(o, cl, models, geoWeight);
 
     hwrw_buf_t img;
     hwrw_init(&img);
-    writeImage(&img, o, cl, models, geoWeight);
+    writeImage(&img, o, cl, models, geoWeight, priorWeight);
     if (img.failed) {
         std::fprintf(stderr, "hwr-build: out of memory writing the image\n");
         return 1;

@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     QTextStream md(&out);
     md << "# The controller's QML interface\n\n"
        << "Generated at build time from the meta-object of `" << meta.className()
-       << "` (`systemCtrl/SystemCtrl.h`) and the meanings in `docs/qml-reference-meanings.tsv`; "
+       << "` (`systemCtrl/SystemCtrl.h`), the meanings in `docs/qml-reference-meanings.tsv` and the "
+          "examples in `docs/qml-reference-examples.md`; "
           "do not edit by hand. QML reaches the controller as the context property the host names "
           "(`systemCtrl` for the desktop host). Methods return `void` unless a type is shown. "
           "A member with default arguments also has the shorter forms QML may call.\n\n"
