@@ -215,8 +215,8 @@ Classes makeClasses(const Options& o, const CCharLm& lm, bool haveLm)
     cl.all.insert(cl.all.end(), asciiClasses.begin(), asciiClasses.end());
     cl.numAscii = cl.all.size() - cl.numCjk;
     // the letters of the HMI's other languages, after ASCII (the Vietnamese ones are built on it)
-    std::vector<CharClass> cyrillic = CScriptClasses::cyrillic(o.hershey);
     std::vector<CharClass> ascii(cl.all.begin() + (long)cl.numCjk, cl.all.end());
+    std::vector<CharClass> cyrillic = CScriptClasses::cyrillic(o.hershey, ascii);
     std::vector<CharClass> vietnamese = CScriptClasses::vietnamese(ascii);
     cl.all.insert(cl.all.end(), cyrillic.begin(), cyrillic.end());
     cl.all.insert(cl.all.end(), vietnamese.begin(), vietnamese.end());
@@ -637,7 +637,8 @@ void heldOutCheck(const Options& o, const Classes& cl, const hwrw_buf_t& img)
             uint32_t out[16];
             int32_t dist[16];
             int32_t k = hwr_cls_classify(cls, pts.data(), (int32_t)pts.size(), 16, out, dist);
-            hwr_script_order(out, k, kCheckRange | (g >= 2 ? (uint32_t)cc.mask : 0u)); // as the engine's row does
+            k = hwr_script_complete(cls, out, k, 16); // as the engine's row does
+            hwr_script_order(out, k, kCheckRange | (g >= 2 ? (uint32_t)cc.mask : 0u));
             n[g]++;
             auto right = [&](uint32_t got) {
                 // the UI's script first: a Latin letter of the same shape counts as a miss
