@@ -60,9 +60,11 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
             && (std::strstr(m_words->text(i), "\xc6\xb0") || std::strstr(m_words->text(i), "\xc6\xa1")))
             m_telex = true;
     }
+    if (m_words && m_words->kind() == CKbWordResource::Kind::Spelled && !m_telex)
+        m_speller = std::make_unique<CKbSpeller>(m_words);
 }
 
-QString CKbRecogniser::telexReading(const QString& typed)
+QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
 {
     // Letters and the marks typed after them: aa ee oo (circumflex), aw ow uw (breve, horn),
     // dd (đ); a tone key s f r x j after a vowel sets the syllable's tone, wherever it comes.
@@ -87,8 +89,8 @@ QString CKbRecogniser::telexReading(const QString& typed)
             replaceLast(u'đ');
         } else if (QStringLiteral("sfrxj").contains(lower)
                    && (std::any_of(out.begin(), out.end(), [](QChar o) { return vowels.contains(o.toLower()); })
-                       // the last key after letters is the tone even when the vowel was mistyped ("thwns")
-                       || (k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
+                       // the last key after letters, the vowel mistyped ("thwns")
+                       || (toneWithoutVowel && k + 1 == typed.size() && !out.isEmpty() && out.back().isLetter()))) {
             tone = lower;
         } else {
             out.append(c);
@@ -172,7 +174,14 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
     }
     // Vietnamese words are read as Telex first: marks and a tone key typed late are applied
     // ("tieengs" and "tiêngs" read "tiếng"), and the word is looked up by what they spell.
-    const QString reading = m_telex ? telexReading(typed) : typed;
+    // With no vowel typed, a tone key typed last is the tone only when the letters as they stand
+    // begin no word: "tr" begins trong, "thwns" is "thwn" (a vowel mistyped) with the tone s.
+    QString reading = m_telex ? telexReading(typed, false) : typed;
+    if (m_telex) {
+        const auto asTyped = m_words->prefixRange(kbFoldKey(reading));
+        if (asTyped.first == asTyped.second)
+            reading = telexReading(typed, true);
+    }
     const QByteArray key = kbFoldKey(reading);
     // No listed word is that long; a runaway text must not cost a search per letter.
     if (key.isEmpty() || key.size() > kMaxTypedLetters)
@@ -207,12 +216,21 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
                 add(i, uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift), false, corrected);
         }
     };
-    completions(key, false);
-    for (int position = 0; position < key.size(); ++position) {
-        for (const char near : neighbours(key.at(position))) {
-            QByteArray variant = key;
-            variant[position] = near;
-            completions(variant, true);
+    if (m_speller) {
+        // Weights in bits, kept in order as fixed-point ranks above zero.
+        // Typed in lower case for the list's own case, a capitalised word is less likely meant.
+        const bool typedLower = casing == Casing::Auto
+                                && std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isUpper(); });
+        for (const CKbSpeller::Ranked& r : m_speller->rank(key, typedLower, size_t(kMaxCandidates) * 4))
+            scored.push_back({r.entry, uint64_t(std::max(0.0, (r.weight + 1024.0) * 65536.0)), r.exact, r.corrected});
+    } else {
+        completions(key, false);
+        for (int position = 0; position < key.size(); ++position) {
+            for (const char near : neighbours(key.at(position))) {
+                QByteArray variant = key;
+                variant[position] = near;
+                completions(variant, true);
+            }
         }
     }
     // Whole words within the edit budget, the typed word itself at cost 0.
@@ -229,20 +247,22 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         return found;
     };
     const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
-    wholeWords(key, [&](uint32_t i, int cost) {
-        const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
-        const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
-        // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
-        // marks are corrected as a mistyped key is, so that "saux" lists sãi (one key) above sâu;
-        // one with more marks may be the word whose tone is yet to come ("tiêng": tiếng).
-        if (cost == 0 && m_telex && typedHasMarks
-            && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
-            cost = kCostNeighbour;
-        uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
-        if (cost > 0 && sameMarks)
-            rank += literalRank >> 8;
-        add(i, rank, cost == 0, cost > 0);
-    });
+    if (!m_speller) {
+        wholeWords(key, [&](uint32_t i, int cost) {
+            const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
+            const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
+            // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
+            // marks are corrected as a mistyped key is, so that "râys" lists rất (one key) above rây;
+            // one with more marks may be the word whose tone is yet to come ("nhât": nhất).
+            if (cost == 0 && m_telex && typedHasMarks
+                && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
+                cost = kCostNeighbour;
+            uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
+            if (cost > 0 && sameMarks)
+                rank += literalRank >> 8;
+            add(i, rank, cost == 0, cost > 0);
+        });
+    }
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.
     auto better = [&](const Scored& a, const Scored& b) {
@@ -576,11 +596,17 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const
 {
     // Words of two or more characters keyed exactly by the typed letters with one of them replaced
-    // by a neighbouring key, the most frequent few (also when the letters key a word themselves:
-    // "yewu" is 业务, but also 耶稣 mistyped).
+    // by a neighbouring key, the most frequent few; also when the letters key words themselves
+    // ("yewu" is 业务, but also 耶稣 mistyped), but not when they are a syllable (of 中, "zhong"
+    // is no mistyped 阿訇).
     std::vector<Candidate> corrections;
     if (key.size() < 4)
         return corrections;
+    const auto typedRange = m_words->prefixRange(key);
+    for (uint32_t i = typedRange.first; i < typedRange.second && std::strlen(m_words->key(i)) == size_t(key.size()); ++i) {
+        if (isSingleCharacter(m_words->text(i)))
+            return corrections;
+    }
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (int position = 0; position < key.size(); ++position) {
         for (const char near : neighbours(key.at(position))) {

@@ -1,6 +1,7 @@
 #ifndef KBRECOGNISER_H
 #define KBRECOGNISER_H
 #include "KbPinyinDecoder.h"
+#include "KbSpeller.h"
 #include "KbWordResource.h"
 
 #include <QString>
@@ -65,7 +66,8 @@ public:
 private:
     static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
-    static QString telexReading(const QString& typed);
+    // toneWithoutVowel: a tone key typed last is the tone even when no vowel stands before it.
+    static QString telexReading(const QString& typed, bool toneWithoutVowel);
     // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
@@ -87,6 +89,7 @@ private:
     PinyinSource m_source;
     uint64_t m_totalFrequency = 0;
     bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
+    std::unique_ptr<const CKbSpeller> m_speller; // spelled words typed key by key (English, Russian)
 };
 
 #endif

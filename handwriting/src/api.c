@@ -237,7 +237,9 @@ int iHCR_Recognize(const iHCR_POINT_T *points, int count, unsigned short *result
     if (!continuous) { /* one character: the letter of the range's script before its Latin twin */
         uint32_t row[iHCR_MAX_RESULT];
         for (int k = 0; k < total; k++) row[k] = collected[k];
-        hwr_script_order(row, total, hwr_classifier(g_inst)->range);
+        const hwr_cls_t *cls = hwr_classifier(g_inst);
+        total = hwr_script_complete(cls, row, total, iHCR_MAX_RESULT);
+        hwr_script_order(row, total, cls->range);
         for (int k = 0; k < total; k++) collected[k] = (uint16_t)row[k];
     }
     int m = total < max ? total : max;

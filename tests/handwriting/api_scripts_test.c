@@ -7,8 +7,8 @@
 #include "api_fixture.h"
 #include "hwr_scripts.h"
 
-enum { CYR_A = 0x410, CYR_ES = 0x421, VIET_A_ACUTE = 0xE1 };
-static tm_ink_t inks[4];
+enum { CYR_A = 0x410, CYR_ES = 0x421, CYR_HA = 0x425, VIET_A_ACUTE = 0xE1 };
+static tm_ink_t inks[6];
 static unsigned short out[16];
 
 static int recognise(const tm_ink_t *ink, unsigned range)
@@ -28,10 +28,11 @@ static int position(uint32_t code, int n)
     return -1;
 }
 
-/* ink 0: A and А (А scored worse); ink 1: C and С (С better); ink 2: á; ink 3: a Chinese character */
+/* ink 0: A and А (А scored worse); ink 1: C and С (С better); ink 2: á; ink 3: a Chinese
+ * character; ink 4: X, whose twin Х is trained on another ink (5) and so not in X's row */
 static int build_image(void)
 {
-    tm_class_t c[6];
+    tm_class_t c[8];
     c[0] = fx_class('A', &inks[0]);
     c[0].mask = 0x002;
     c[1] = fx_class(CYR_A, &inks[0]);
@@ -45,7 +46,11 @@ static int build_image(void)
     c[4] = fx_class(VIET_A_ACUTE, &inks[2]);
     c[4].mask = (int32_t)iHCR_CATEGORY_VIETNAMESE;
     c[5] = fx_class(0x4E01u, &inks[3]);
-    return fx_build(c, 6, NULL);
+    c[6] = fx_class('X', &inks[4]);
+    c[6].mask = 0x002;
+    c[7] = fx_class(CYR_HA, &inks[5]);
+    c[7].mask = (int32_t)iHCR_CATEGORY_CYRILLIC;
+    return fx_build(c, 8, NULL);
 }
 
 typedef struct row {
@@ -68,12 +73,17 @@ static void test_ranges_and_order(void)
         { 2, 0, VIET_A_ACUTE, 0, 0 },
         { 2, iHCR_RANGE_HMI, 0, VIET_A_ACUTE, 0 },
         { 3, 0, 0x4E01u, 0, 0 },                /* the Chinese character keeps first place */
+        { 4, 0, CYR_HA, 0, 'X' },               /* Russian UI: Х put in front though not in the row */
+        { 4, iHCR_RANGE_HMI, 'X', CYR_HA, 0 },
+        { 4, 0, 'X', CYR_HA, 0 },               /* Vietnamese UI */
     };
     rows[1].range = ru;
     rows[2].range = ru;
     rows[4].range = vi;
     rows[5].range = vi;
     rows[7].range = ru;
+    rows[8].range = ru;
+    rows[10].range = vi;
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
         int n = recognise(&inks[rows[i].ink], rows[i].range);
         CHECK(n >= 1);
@@ -113,7 +123,7 @@ static void test_row_order(void)
 
 int main(void)
 {
-    for (int k = 0; k < 4; k++) tm_shape(k * 5, &inks[k]);
+    for (int k = 0; k < 6; k++) tm_shape(k * 5, &inks[k]);
     CHECK_EQ(build_image(), 0);
     CHECK_EQ(iHCR_Init(fx_image, fx_image_len), 0);
     test_ranges_and_order();

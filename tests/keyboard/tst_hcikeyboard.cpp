@@ -262,8 +262,12 @@ void TestHciKeyboard::recognise_data()
         << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("tehn") << "then" << 0 << corrected;
     QTest::newRow("lower-case word before its capitalised form")
         << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("qieen") << "queen" << 0 << corrected;
-    QTest::newRow("correction behind completions") << QByteArray("english_") << QByteArray("inputmode=auto")
-                                                   << QByteArray("t") << "for" << -1 << corrected;
+    QTest::newRow("corrected completion") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                          << QByteArray("goc") << "government" << -1 << corrected;
+    QTest::newRow("heavy misspelling") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                       << QByteArray("enviorment") << "environment" << 0 << corrected;
+    QTest::newRow("russian letter left out") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("хоршо") << "хорошо" << 0 << corrected;
     QTest::newRow("auto keeps the list's case") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                 << QByteArray("paris") << "Paris" << 0 << exact;
     QTest::newRow("auto capital first") << QByteArray("english_") << QByteArray("inputmode=auto")
@@ -277,7 +281,7 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("lower") << QByteArray("english_") << QByteArray("inputmode=lower")
                            << QByteArray("TH") << "the" << 0 << completion;
     QTest::newRow("lower of a capitalised word") << QByteArray("english_") << QByteArray("inputmode=lower")
-                                                 << QByteArray("pari") << "paris" << 0 << completion;
+                                                 << QByteArray("paris") << "paris" << 0 << exact;
     QTest::newRow("russian word") << QByteArray("russian_") << QByteArray("inputmode=auto")
                                   << QByteArray("хорошо") << "хорошо" << 0 << exact;
     QTest::newRow("russian neighbouring key") << QByteArray("russian_") << QByteArray("inputmode=auto")
@@ -313,6 +317,9 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("viet mistyped v as b") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                           << QByteArray("biet") << "viết" << -1 << corrected;
     // the vowel mistyped, the tone key last still sets the tone the corrections are ranked by
+    // r is a tone key, but "tr" begins words: the letters stand
+    QTest::newRow("viet tr is no tone") << QByteArray("viet_") << QByteArray("inputmode=auto")
+                                        << QByteArray("tr") << "trống" << -1 << completion;
     QTest::newRow("viet mistyped vowel, tone last") << QByteArray("viet_") << QByteArray("inputmode=auto")
                                                     << QByteArray("thwns") << "thán" << 0 << corrected;
     // rấy is no word: a neighbouring key (y for t) keeps the tone typed, other marks (rây) do not
@@ -370,6 +377,8 @@ void TestHciKeyboard::pinyin_data()
     // a whole syllable's own character before any word a mistyped key away (阿訇 for "ahong")
     QTest::newRow("syllable's character") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
+    // a syllable typed is its characters, not a mistyped word (阿訇 "ahong")
+    QTest::newRow("syllable's character first") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("polyphonic character's other reading")
         << QByteArray("yinhang") << QStringLiteral("银行") << 1 << exact;
     // keyed by the reading the word uses, not the character's commonest

@@ -64,10 +64,10 @@ CScriptCheck::Result CScriptCheck::run(const std::string& hersheyDir, int perTem
 {
     Result r;
     const unsigned russian = iHCR_RANGE_HMI | iHCR_CATEGORY_CYRILLIC, vietnamese = iHCR_RANGE_HMI | iHCR_CATEGORY_VIETNAMESE;
-    const std::vector<CharClass> cyr = CScriptClasses::cyrillic(hersheyDir);
     const std::vector<CharClass> latin = CTemplateSet::asciiClasses(hersheyDir, 'A', 'z');
+    const std::vector<CharClass> cyr = CScriptClasses::cyrillic(hersheyDir, latin);
     const std::vector<CharClass> viet = CScriptClasses::vietnamese(latin);
-    std::map<std::pair<uint32_t, uint32_t>, int> cyrMiss, vietMiss;
+    std::map<std::pair<uint32_t, uint32_t>, int> cyrMiss, vietMiss, twinMiss;
     size_t baseWrong = 0, shapeWrong = 0, toneWrong = 0;
     unsigned short out[16];
     // every template of every class `perTemplate` times with the range; a miss gets `onMiss`
@@ -117,9 +117,13 @@ CScriptCheck::Result CScriptCheck::run(const std::string& hersheyDir, int perTem
                 int n = recognise(*inks[k], 0x7A1150ull + twin.second * 131ull + k * 7ull, variation, out);
                 Figures& f = pass ? r.twinsHmi : r.twinsRussian;
                 f.n++;
-                bool first = n > 0 && (pass ? latinLetter(out[0]) : cyrillicLetter(out[0]));
+                // a digit of the shape (0 for О) is no letter of the other script
+                const uint32_t own = pass ? twin.first : twin.second;
+                bool first = n > 0 && (pass ? latinLetter(out[0]) : cyrillicLetter(out[0]) ||
+                                                 (!latinLetter(out[0]) && CScriptClasses::sameWrittenShape(out[0], own)));
                 f.top1 += first;
                 f.top8 += n > 0;
+                if (!first && !pass) twinMiss[{ twin.second, n > 0 ? out[0] : 0u }]++;
             }
     }
     // Vietnamese letters, the Vietnamese UI: base letter and every mark right; of a miss, which part
@@ -163,7 +167,8 @@ CScriptCheck::Result CScriptCheck::run(const std::string& hersheyDir, int perTem
     md += "\nSame-shape Cyrillic and Latin pairs (А A, В B, в B, у y ...; the ink of both letters' templates): a\n"
           "Cyrillic letter first with the Russian UI " + pct(r.twinsRussian.p1()) + " of " +
           std::to_string(r.twinsRussian.n) + ", a Latin letter first with the HMI's range " + pct(r.twinsHmi.p1()) +
-          " of " + std::to_string(r.twinsHmi.n) + ". Calls with the HMI's range that returned a Cyrillic or\n"
+          " of " + std::to_string(r.twinsHmi.n) + " (misses with the Russian UI, by the Cyrillic letter of the pair: " +
+          worst(twinMiss, 8) + "). Calls with the HMI's range that returned a Cyrillic or\n"
           "Vietnamese letter: " + std::to_string(r.foreignInHmi) + ".\n";
     md += "\nMost frequent misses, Cyrillic: " + worst(cyrMiss, 10) + ".\nVietnamese: " + worst(vietMiss, 10) +
           "; of its misses the base letter is wrong in " + std::to_string(baseWrong) + ", the shape mark (circumflex, breve,\n"

@@ -271,7 +271,7 @@ void addMark(Ink& ink, char kind)
 
 } // namespace
 
-std::vector<CharClass> CScriptClasses::cyrillic(const std::string& hersheyDir)
+std::vector<CharClass> CScriptClasses::cyrillic(const std::string& hersheyDir, const std::vector<CharClass>& latin)
 {
     std::vector<CharClass> out;
     std::vector<Ink> full, alpha;
@@ -301,14 +301,17 @@ std::vector<CharClass> CScriptClasses::cyrillic(const std::string& hersheyDir)
             cc.templates.push_back(glyph(alpha, (char)(drawn < 0x430 ? 'A' + (drawn - 0x410) : 'a' + (drawn - 0x430))));
         if (yo)
             for (Ink& t : cc.templates) addMark(t, 'U');
-        // the ways people write it: the Latin twin's forms, or block letters of its own (the
-        // small capitals take those of the upper case)
+        // the ways people write it: the Latin twin's templates (its font glyphs and written
+        // forms: one shape, so one model), or block letters of its own (the small capitals take
+        // those of the upper case)
         uint32_t formsOf = yo ? drawn : ownLowerShape(c) ? c : upperOf(c);
         const bool breve = formsOf == kShortI;
         if (breve) formsOf = kI;
         std::vector<Ink> forms;
         for (const auto& t : kTwins)
-            if (t.second == formsOf && forms.empty()) forms = CLatinForms::forms(t.first);
+            if (t.second == formsOf && forms.empty())
+                for (const CharClass& l : latin)
+                    if (l.code == t.first) forms = l.templates;
         for (const Written& w : kWritten)
             if (w.code == formsOf)
                 for (const char* f : w.forms)

@@ -13,7 +13,8 @@ class CScriptClasses
 {
 public:
     // The 66 Cyrillic classes (А-я, Ё, ё), under kMaskCyrillic; empty when neither font is found.
-    static std::vector<CharClass> cyrillic(const std::string& hersheyDir);
+    // A letter of a Latin letter's shape also takes that letter's templates from `latin`.
+    static std::vector<CharClass> cyrillic(const std::string& hersheyDir, const std::vector<CharClass>& latin);
     // The 134 Vietnamese letters with marks (both cases, đ Đ), under kMaskVietnamese, built on
     // the templates of the ASCII letters in `latin` (font glyphs and written forms).
     static std::vector<CharClass> vietnamese(const std::vector<CharClass>& latin);
