@@ -60,6 +60,8 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
             && (std::strstr(m_words->text(i), "\xc6\xb0") || std::strstr(m_words->text(i), "\xc6\xa1")))
             m_telex = true;
     }
+    if (m_words && m_words->kind() == CKbWordResource::Kind::Spelled && !m_telex)
+        m_speller = std::make_unique<CKbSpeller>(m_words);
 }
 
 QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
@@ -214,12 +216,21 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
                 add(i, uint64_t(m_words->frequency(i)) << (corrected ? 0 : kCorrectionShift), false, corrected);
         }
     };
-    completions(key, false);
-    for (int position = 0; position < key.size(); ++position) {
-        for (const char near : neighbours(key.at(position))) {
-            QByteArray variant = key;
-            variant[position] = near;
-            completions(variant, true);
+    if (m_speller) {
+        // Weights in bits, kept in order as fixed-point ranks above zero.
+        // Typed in lower case for the list's own case, a capitalised word is less likely meant.
+        const bool typedLower = casing == Casing::Auto
+                                && std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isUpper(); });
+        for (const CKbSpeller::Ranked& r : m_speller->rank(key, typedLower, size_t(kMaxCandidates) * 4))
+            scored.push_back({r.entry, uint64_t(std::max(0.0, (r.weight + 1024.0) * 65536.0)), r.exact, r.corrected});
+    } else {
+        completions(key, false);
+        for (int position = 0; position < key.size(); ++position) {
+            for (const char near : neighbours(key.at(position))) {
+                QByteArray variant = key;
+                variant[position] = near;
+                completions(variant, true);
+            }
         }
     }
     // Whole words within the edit budget, the typed word itself at cost 0.
@@ -236,20 +247,22 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::recognise(const QString& ty
         return found;
     };
     const QString typedMarks = typedHasMarks ? marks(typedLower) : QString();
-    wholeWords(key, [&](uint32_t i, int cost) {
-        const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
-        const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
-        // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
-        // marks are corrected as a mistyped key is, so that "râys" lists rất (one key) above rây;
-        // one with more marks may be the word whose tone is yet to come ("nhât": nhất).
-        if (cost == 0 && m_telex && typedHasMarks
-            && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
-            cost = kCostNeighbour;
-        uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
-        if (cost > 0 && sameMarks)
-            rank += literalRank >> 8;
-        add(i, rank, cost == 0, cost > 0);
-    });
+    if (!m_speller) {
+        wholeWords(key, [&](uint32_t i, int cost) {
+            const QString wordMarks = typedHasMarks ? marks(QString::fromUtf8(m_words->text(i))) : QString();
+            const bool sameMarks = typedHasMarks && wordMarks == typedMarks;
+            // A Vietnamese syllable of the typed letters but lacking a mark typed is another word: its
+            // marks are corrected as a mistyped key is, so that "râys" lists rất (one key) above rây;
+            // one with more marks may be the word whose tone is yet to come ("nhât": nhất).
+            if (cost == 0 && m_telex && typedHasMarks
+                && !std::all_of(typedMarks.begin(), typedMarks.end(), [&](QChar m) { return wordMarks.contains(m); }))
+                cost = kCostNeighbour;
+            uint64_t rank = (uint64_t(m_words->frequency(i)) << 8) >> (cost ? 2 * cost + shortPenalty : 0);
+            if (cost > 0 && sameMarks)
+                rank += literalRank >> 8;
+            add(i, rank, cost == 0, cost > 0);
+        });
+    }
 
     // Casing can make two words one ("us", "US"): rank more than needed, keep the first of each.
     auto better = [&](const Scored& a, const Scored& b) {

@@ -1,6 +1,7 @@
 #ifndef KBRECOGNISER_H
 #define KBRECOGNISER_H
 #include "KbPinyinDecoder.h"
+#include "KbSpeller.h"
 #include "KbWordResource.h"
 
 #include <QString>
@@ -88,6 +89,7 @@ private:
     PinyinSource m_source;
     uint64_t m_totalFrequency = 0;
     bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
+    std::unique_ptr<const CKbSpeller> m_speller; // spelled words typed key by key (English, Russian)
 };
 
 #endif

@@ -37,8 +37,10 @@ struct SdkState {
     bool keyboardInitialised = false;
     QString dataPath;
     std::map<QString, std::shared_ptr<const CKbWordResource>> resources;
-    std::map<QString, std::shared_ptr<const CKbPinyinDecoder>> decoders; // null: none for the prefix
     std::map<int, std::shared_ptr<const CKbRecogniser>> sessions;
+    // One recogniser a prefix, shared by its sessions: making one builds its speller's trie or
+    // opens its pinyin decoder.
+    std::map<QString, std::shared_ptr<const CKbRecogniser>> recognisers;
 };
 
 SdkState& sdk()
@@ -170,8 +172,8 @@ HCI_ERR_CODE hci_release(void)
     if (!state.initialised)
         return HCI_ERR_SYS_NOT_INIT;
     state.sessions.clear();
+    state.recognisers.clear();
     state.resources.clear();
-    state.decoders.clear();
     state.dataPath.clear();
     state.keyboardInitialised = false;
     state.initialised = false;
@@ -241,17 +243,15 @@ HCI_ERR_CODE hci_kb_session_start(const char* pszConfig, int* pnSessionId)
     int id = 1;
     while (state.sessions.count(id))
         ++id;
-    std::shared_ptr<const CKbPinyinDecoder> decoder;
-    if (resource->kind() == CKbWordResource::Kind::Keyed) {
-        const QString name = QString::fromStdString(config.value("resPrefix"));
-        const auto opened = state.decoders.find(name);
-        if (opened != state.decoders.end())
-            decoder = opened->second;
-        else
-            decoder = state.decoders[name] =
-                CKbPinyinDecoder::open(QDir(state.dataPath).filePath(name + QLatin1String(kDecoderSuffix)));
+    const QString name = QString::fromStdString(config.value("resPrefix"));
+    std::shared_ptr<const CKbRecogniser>& recogniser = state.recognisers[name];
+    if (!recogniser) {
+        std::shared_ptr<const CKbPinyinDecoder> decoder;
+        if (resource->kind() == CKbWordResource::Kind::Keyed)
+            decoder = CKbPinyinDecoder::open(QDir(state.dataPath).filePath(name + QLatin1String(kDecoderSuffix)));
+        recogniser = std::make_shared<const CKbRecogniser>(resource, decoder);
     }
-    state.sessions[id] = std::make_shared<const CKbRecogniser>(resource, decoder);
+    state.sessions[id] = recogniser;
     *pnSessionId = id;
     return HCI_ERR_NONE;
 }

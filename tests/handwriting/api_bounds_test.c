@@ -130,6 +130,7 @@ static void test_extremes(void)
             if (!hwr_cls_model(c, s)) fprintf(stderr, "extreme %d: slot %d refused: %s\n", high, s, c->reject[s]);
             CHECK(hwr_cls_model(c, s) != NULL);
         }
+        CHECK(c->prior.entries != NULL); /* the class prior's bounds hold their ends too */
         recognise_all_modes(high ? "upper extremes" : "lower extremes");
     }
 }

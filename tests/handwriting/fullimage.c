@@ -157,6 +157,31 @@ void tm_full_image(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts_
     if (slots & 2) layout4(b, cls, n, k);
     if (slots & 4) layout3(b, "geo", cls, n, HWR_GEO_DIM, HWR_GEO_DIM, 1, NULL, k, 1);
     if (slots & 8) layout3(b, "qik", cls, n, HWR_FEAT_DIM, out, sub, feat, k, 0);
+    /* the class prior over the class codes in ascending order: small levels, or at the extremes
+     * the largest weight (or none) and every other level at its bound */
+    uint32_t sorted[64];
+    int ns = 0;
+    for (int c = 0; c < n && c < 64; c++) {
+        int j = ns;
+        while (j > 0 && sorted[j - 1] > cls[c].code) {
+            sorted[j] = sorted[j - 1];
+            j--;
+        }
+        if (j > 0 && sorted[j - 1] == cls[c].code) { /* a repeated code has one entry */
+            for (; j < ns; j++) sorted[j] = sorted[j + 1];
+            continue;
+        }
+        sorted[j] = cls[c].code;
+        ns++;
+    }
+    size_t pri = hwrw_begin(b, HWR_SUB_PRIOR);
+    hwrw_i32(b, k->extreme ? (k->A ? HWR_PRIOR_WEIGHT_MAX : 0) : 16);
+    hwrw_i32(b, ns);
+    for (int i = 0; i < ns; i++) {
+        hwrw_i32(b, (int32_t)sorted[i]);
+        hwrw_i32(b, k->extreme ? (i & 1 ? HWR_PRIOR_LEVEL_MAX : 0) : i % 4);
+    }
+    hwrw_end(b, pri);
     hwrw_end(b, at);
     free(feat);
     /* the language model over the class codes (below 0x10000), every pair of neighbours */

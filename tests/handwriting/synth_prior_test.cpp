@@ -33,14 +33,15 @@ void checkPrior()
     // counts: 已 1010, 经 1000, 自 10, 己 100, 巳 1
     hwrw_buf_t b;
     hwrw_init(&b);
-    const std::vector<uint32_t> codes = { 0x5DF3u /* 巳 */, 'A', 0x5DF2u /* 已 */, 0x5DF1u /* 己 */, 0x4E00u /* 一, unseen */ };
+    const std::vector<uint32_t> codes = { 0x5DF3u /* 巳 */, 'A', 0x5DF2u /* 已 */, 0x5DF1u /* 己 */, 0x4E00u /* 一, unseen */,
+                                          0x0416u /* Cyrillic Zhe */, 0x1EA1u /* Vietnamese a with dot below */ };
     size_t weightAt = lm.writePrior(&b, codes, 32);
     CHECK(!b.failed);
     CHECK(b.len > 8 && std::string((const char*)b.data, 4) == "pri\n");
     hwr_prior_t p;
     CHECK_EQ(hwr_prior_parse(&p, b.data + 8, (int32_t)b.len - 8), 0);
     CHECK_EQ(p.weight, 32);
-    CHECK_EQ(p.count, 5);
+    CHECK_EQ(p.count, 7);
     const double total = 1010 + 100 + 1; // the classes' own counts
     auto level = [&](double prob) { return (int32_t)std::lround(16 * std::log(1010 / total / prob)); };
     const struct {
@@ -52,6 +53,8 @@ void checkPrior()
         { 0x5DF3u, level(1 / total) },          // 111
         { 0x4E00u, level(0.5 / total) },        // unseen: half a count
         { 'A', level(1.0 / 3000) },             // Latin as a fairly common character
+        { 0x0416u, level(1.0 / 3000) },         // and the other scripts' letters, which the word list lacks
+        { 0x1EA1u, level(1.0 / 3000) },
         { 0x4E8Cu, 0 },                         // not a class: no entry, no cost
     };
     for (const auto& r : rows) {

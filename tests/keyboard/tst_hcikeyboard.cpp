@@ -262,8 +262,12 @@ void TestHciKeyboard::recognise_data()
         << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("tehn") << "then" << 0 << corrected;
     QTest::newRow("lower-case word before its capitalised form")
         << QByteArray("english_") << QByteArray("inputmode=auto") << QByteArray("qieen") << "queen" << 0 << corrected;
-    QTest::newRow("correction behind completions") << QByteArray("english_") << QByteArray("inputmode=auto")
-                                                   << QByteArray("t") << "for" << -1 << corrected;
+    QTest::newRow("corrected completion") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                          << QByteArray("goc") << "government" << -1 << corrected;
+    QTest::newRow("heavy misspelling") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                       << QByteArray("enviorment") << "environment" << 0 << corrected;
+    QTest::newRow("russian letter left out") << QByteArray("russian_") << QByteArray("inputmode=auto")
+                                             << QByteArray("хоршо") << "хорошо" << 0 << corrected;
     QTest::newRow("auto keeps the list's case") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                 << QByteArray("paris") << "Paris" << 0 << exact;
     QTest::newRow("auto capital first") << QByteArray("english_") << QByteArray("inputmode=auto")
@@ -277,7 +281,7 @@ void TestHciKeyboard::recognise_data()
     QTest::newRow("lower") << QByteArray("english_") << QByteArray("inputmode=lower")
                            << QByteArray("TH") << "the" << 0 << completion;
     QTest::newRow("lower of a capitalised word") << QByteArray("english_") << QByteArray("inputmode=lower")
-                                                 << QByteArray("pari") << "paris" << 0 << completion;
+                                                 << QByteArray("paris") << "paris" << 0 << exact;
     QTest::newRow("russian word") << QByteArray("russian_") << QByteArray("inputmode=auto")
                                   << QByteArray("хорошо") << "хорошо" << 0 << exact;
     QTest::newRow("russian neighbouring key") << QByteArray("russian_") << QByteArray("inputmode=auto")

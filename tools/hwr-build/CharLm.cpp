@@ -142,7 +142,8 @@ size_t CCharLm::writePrior(hwrw_buf_t* b, const std::vector<uint32_t>& codes, in
     double pmax = 0;
     for (size_t i = 0; i < sorted.size(); i++) {
         uint64_t n = count(sorted[i]);
-        p[i] = sorted[i] < 0x80 ? kAsciiP : n ? (double)n / (double)std::max<uint64_t>(total, 1) : floorP;
+        const bool cjk = sorted[i] >= 0x4E00 && sorted[i] <= 0x9FA5; // the word list counts these only
+        p[i] = !cjk ? kAsciiP : n ? (double)n / (double)std::max<uint64_t>(total, 1) : floorP;
         pmax = std::max(pmax, p[i]);
     }
     size_t at = hwrw_begin(b, HWR_SUB_PRIOR);

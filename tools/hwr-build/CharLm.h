@@ -19,8 +19,9 @@ public:
     // Writes the model restricted to the given characters (plus code 1 for the rest).
     void write(hwrw_buf_t* b, const std::vector<uint32_t>& chars, int maxChildren) const;
     // Writes the class prior ("pri" sub-section) of the given classes at the given weight:
-    // a level a class, 16 a factor e below the most frequent class (Latin, digits and
-    // symbols as a fairly common character). Returns the position of the weight word.
+    // a level a class, 16 a factor e below the most frequent class (Latin, Cyrillic and
+    // Vietnamese letters, digits and symbols as a fairly common character). Returns the
+    // position of the weight word.
     size_t writePrior(hwrw_buf_t* b, const std::vector<uint32_t>& codes, int32_t weight) const;
 
 private:

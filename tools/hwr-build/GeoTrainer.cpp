@@ -257,9 +257,9 @@ int32_t CGeoTrainer::chooseWeight(const std::vector<CharClass>& classes, size_t 
     // is taken, trying from the top (one or two decoding runs instead of a whole grid)
     int32_t best = 0;
     const int baseSum = base[0].linesRight + base[0].charsRight + base[1].linesRight + base[1].charsRight;
-    // the weights 96 ... 8 of the main model's own scale (23), on the resource's scale
+    // the weights 192 ... 8 of the main model's own scale (23), on the resource's scale
     std::vector<int32_t> weights;
-    for (int32_t full : { 96, 64, 32, 16, 8 }) {
+    for (int32_t full : { 192, 128, 96, 64, 32, 16, 8 }) {
         int32_t w = std::max<int32_t>(1, (full * m_cfg.scoreScale + 11) / 23);
         if (std::find(weights.begin(), weights.end(), w) == weights.end()) weights.push_back(w);
     }

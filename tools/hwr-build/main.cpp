@@ -284,12 +284,13 @@ Samples makeSamples(const Options& o, const Classes& cl)
         // besides the mixed samples, some wholly joined up and some in another stroke order:
         // the two ways of writing that users find failing most
         SynthKind kind = s % 6 == 1 ? kSynthJoined : s % 6 == 4 ? kSynthReordered : kSynthAny;
-        // and, among the strongly varied Chinese samples, the shape kinds read worst: a swapped
-        // stroke pair, a stroke written last, a cursive water radical, components apart
-        // (a water radical in a cursive hand read worst of them, 66%: its characters get it in
-        // place of the swapped pair, which the reordered samples also teach)
+        // and, in one of four Chinese samples (half the strongly varied ones), the shape kinds
+        // read worst: a swapped stroke pair, a stroke written last, a cursive water radical,
+        // components apart (a water radical in a cursive hand read worst of them, 66%: its
+        // characters get it in place of the swapped pair, which the reordered samples also
+        // teach). At one in six samples cursive water radicals read 79%, at one in four 86%.
         static const SynthKind kShapeKinds[4] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
-        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && s % 4 == 3) {
+        if (kind == kSynthAny && (size_t)jobs[i].first < numCjk && (s % 4 == 3 || s % 8 == 1)) {
             SynthKind k = kShapeKinds[s / 4 % 4];
             if (k == kSynthSwapped && CInkSynth::applies(tmpl, kSynthWater)) k = kSynthWater;
             if (CInkSynth::applies(tmpl, k)) kind = k;
@@ -535,7 +536,7 @@ int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeo
 
 // Step 6a, the class prior's weight, on validation samples of another seed in the
 // one-character mode: Chinese and Latin classes, reordered and shape-varied Chinese, and the
-// 500 most frequent characters, whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
+// 500 most frequent characters (four samples each), whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
 // The prior serves text as it is written, where a frequent character comes far more often than
 // a rare one; the other groups are uniform over the classes, where it can only cost. So: the
 // lightest weight of the largest gain on the frequent characters with which no other group
@@ -574,8 +575,10 @@ int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, 
             if (o.reduced || c % 8 == 3) add(3, c, seed + 1, varied);
         }
     }
+    // four samples each: with two, the gains of the weights were one to five samples and the
+    // weight taken moved from 8 to 48 between builds
     for (size_t c : frequent)
-        for (uint64_t k = 0; k < 2; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
+        for (uint64_t k = 0; k < 4; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
     hwrw_buf_t v;
     hwrw_init(&v);
     size_t wAt = writeImage(&v, o, cl, m, geoWeight, 1);

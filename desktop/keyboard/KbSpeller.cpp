@@ -1,0 +1,383 @@
+#include "KbSpeller.h"
+#include "KbRecogniser.h"
+#include "KbWordFold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const int kMaxTypedLetters = 64;
+const int kOutOfReach = 1 << 20;
+// The weights' parts, in bits (the edit costs are in half bits).
+const double kFrequencyWeight = 0.35;
+const double kCostCompletion = 8.0; // a longer word beginning with the typed letters
+const double kCostCapitalised = 3.0; // a capitalised word for letters typed in lower case
+const double kBitsPerCost = 0.5;
+// Heavy misspellings: only typed words this long, only words of about the same length, and only the best few
+// by shared letter pairs are priced by their edits.
+const int kPairsMinLetters = 6;
+const int kPairsLengthSlack = 3;
+const size_t kPairsPriced = 40;
+const double kPairsLeast = 0.5; // the least share of letter pairs in common (Dice coefficient)
+const int kPairsBudget = 3 * CKbSpeller::kCostOtherKey;
+
+// The vowels' keys: English vowels, and the keys of а е и о у ы э ю я on the Russian layout.
+const char kLatinVowels[] = "aeiouy";
+const char kCyrillicVowelKeys[] = "ftbjes'.z";
+
+} // namespace
+
+// The typed letters and what typing each of them as well costs.
+struct CKbSpeller::Typed {
+    const char* letters;
+    int n;
+    int extra[kMaxTypedLetters + 1]; // extra[j]: cost of typed letter j - 1 being one too many
+
+    Typed(const QByteArray& key, const CKbSpeller& speller)
+        : letters(key.constData())
+        , n(std::min<int>(key.size(), kMaxTypedLetters))
+    {
+        extra[0] = 0;
+        for (int j = 1; j <= n; ++j) {
+            const char t = letters[j - 1];
+            const char before = j >= 2 ? letters[j - 2] : '\0';
+            const char after = j < n ? letters[j] : '\0';
+            if (t == before || t == after)
+                extra[j] = CKbSpeller::kCostExtraDouble;
+            else if ((before && speller.isNeighbour(before, t)) || (after && speller.isNeighbour(after, t)))
+                extra[j] = CKbSpeller::kCostExtraNeighbour;
+            else
+                extra[j] = CKbSpeller::kCostExtraOther;
+        }
+    }
+
+    // Row r of the Damerau-Levenshtein table: next[j] is the least cost of typing the word's first r letters
+    // (the last of them `letter`) as the first j typed letters, from the rows of the letters before. Only the
+    // cells within `band` of the diagonal are filled, the cells just outside it set out of reach. Returns the
+    // row's least entry.
+    template <typename Substitution>
+    int fill(const int* above, const int* twoAbove, int* next, int r, int band, char letter, char previous,
+             const Substitution& substitution) const
+    {
+        const int missed = letter == previous ? CKbSpeller::kCostDoubleMissed : CKbSpeller::kCostMissed;
+        const int low = std::max(0, r - band), high = std::min(n, r + band);
+        int best = kOutOfReach;
+        if (low == 0) {
+            next[0] = above[0] + missed;
+            best = next[0];
+        } else {
+            next[low - 1] = kOutOfReach;
+        }
+        for (int j = std::max(1, low); j <= high; ++j) {
+            const char t = letters[j - 1];
+            int cost = above[j - 1] + substitution(t, letter);
+            cost = std::min(cost, above[j] + missed);
+            cost = std::min(cost, next[j - 1] + extra[j]);
+            if (twoAbove && j >= 2 && t == previous && letters[j - 2] == letter && t != letter)
+                cost = std::min(cost, twoAbove[j - 2] + CKbSpeller::kCostSwapped);
+            next[j] = cost;
+            best = std::min(best, cost);
+        }
+        if (high < n)
+            next[high + 1] = kOutOfReach;
+        return best;
+    }
+
+    void firstRow(int* row) const
+    {
+        row[0] = 0;
+        for (int j = 1; j <= n; ++j)
+            row[j] = row[j - 1] + extra[j];
+    }
+};
+
+CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
+    : m_words(std::move(words))
+{
+    const uint32_t count = m_words ? m_words->size() : 0;
+    bool cyrillic = false;
+    m_prior.resize(count);
+    m_capital.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        m_prior[i] = float(kFrequencyWeight * std::log2(double(m_words->frequency(i)) + 1.0));
+        const QString text = QString::fromUtf8(m_words->text(i));
+        m_capital[i] = text != text.toLower();
+        cyrillic = cyrillic || (!text.isEmpty() && text.at(0).script() == QChar::Script_Cyrillic);
+    }
+    const char* vowels = cyrillic ? kCyrillicVowelKeys : kLatinVowels;
+    for (int a = 0; a < 128; ++a) {
+        const QByteArray near = CKbRecogniser::neighbours(char(a));
+        m_neighbours[size_t(a)] = near;
+        for (int b = 0; b < 128; ++b) {
+            m_substitution[a][b] = a == b && a                               ? 0
+                : near.contains(char(b))                                     ? kCostNeighbour
+                : a && b && std::strchr(vowels, a) && std::strchr(vowels, b) ? kCostVowel
+                                                                             : kCostOtherKey;
+        }
+    }
+    m_nodes.emplace_back();
+    if (count)
+        build(0, 0, count, 0);
+    indexPairs();
+}
+
+void CKbSpeller::build(uint32_t node, uint32_t first, uint32_t last, int depth)
+{
+    // Entries [first, last) share their first depth letters, those whose key ends here first; the children
+    // of a node lie side by side.
+    uint32_t i = first;
+    while (i < last && m_words->key(i)[depth] == '\0')
+        ++i;
+    m_nodes[node].entryBegin = first;
+    m_nodes[node].endCount = i - first;
+    std::vector<std::pair<uint32_t, uint32_t>> children;
+    while (i < last) {
+        const char letter = m_words->key(i)[depth];
+        uint32_t end = i + 1;
+        while (end < last && m_words->key(end)[depth] == letter)
+            ++end;
+        children.emplace_back(i, end);
+        i = end;
+    }
+    const uint32_t firstChild = uint32_t(m_nodes.size());
+    m_nodes[node].firstChild = firstChild;
+    m_nodes[node].childCount = uint16_t(children.size());
+    m_nodes.resize(m_nodes.size() + children.size());
+    for (size_t c = 0; c < children.size(); ++c)
+        m_nodes[firstChild + c].letter = m_words->key(children[c].first)[depth];
+    for (size_t c = 0; c < children.size(); ++c)
+        build(firstChild + uint32_t(c), children[c].first, children[c].second, depth + 1);
+}
+
+int CKbSpeller::editBudget(int letters)
+{
+    // Two letters are more likely the start of a word than all of a mistyped one. The budget holds one slip
+    // of a finger (a neighbouring key, two keys swapped, a key left out or typed as well beside its
+    // neighbour): a wider one walks several times as many trie nodes.
+    return letters <= 2 ? 0 : kCostExtraNeighbour;
+}
+
+void CKbSpeller::wholeWords(const QByteArray& key, int budget, std::vector<std::pair<uint32_t, int>>& hits) const
+{
+    // Depth first over the trie; row(depth) belongs to the node being walked at that depth, and a branch is
+    // left when no entry of its row is within the budget.
+    struct Walk {
+        const CKbSpeller& speller;
+        const Typed typed;
+        const int budget;
+        const int band;
+        const int maxDepth;
+        std::vector<int> rows;
+        char path[kMaxTypedLetters * 2 + 2];
+        std::vector<std::pair<uint32_t, int>>& hits;
+
+        int* row(int depth) { return rows.data() + size_t(depth) * size_t(typed.n + 1); }
+        void visit(const Node& node, int depth)
+        {
+            const int n = typed.n;
+            // Cells off the band hold no cost of this branch.
+            if (std::abs(depth - n) <= band && row(depth)[n] <= budget) {
+                for (uint32_t e = node.entryBegin; e < node.entryBegin + node.endCount; ++e)
+                    hits.emplace_back(e, row(depth)[n]);
+            }
+            if (depth >= maxDepth)
+                return;
+            const int* above = row(depth);
+            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
+            int* next = row(depth + 1);
+            const char previous = depth > 0 ? path[depth - 1] : '\0';
+            const auto substitution = [this](char t, char i) { return speller.substitutionCost(t, i); };
+            for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
+                const Node& child = speller.m_nodes[c];
+                path[depth] = child.letter;
+                // A swap of the child's letter with the next reaches the row below the child from
+                // this row, past the child's own.
+                int swapFrom = kOutOfReach;
+                for (int j = std::max(2, depth - band + 2); j <= std::min(n, depth + band + 2); ++j) {
+                    if (typed.letters[j - 1] == child.letter)
+                        swapFrom = std::min(swapFrom, above[j - 2]);
+                }
+                if (typed.fill(above, twoAbove, next, depth + 1, band, child.letter, previous, substitution) <= budget
+                    || swapFrom + kCostSwapped <= budget)
+                    visit(child, depth + 1);
+            }
+        }
+    };
+    const Typed typed(key, *this);
+    // Every letter off the diagonal costs at least the cheapest letter left out or typed as well.
+    const int offDiagonal
+        = std::min({kCostMissed, kCostDoubleMissed, kCostExtraDouble, kCostExtraNeighbour, kCostExtraOther});
+    const int maxDepth = std::min(typed.n + budget / offDiagonal, kMaxTypedLetters * 2);
+    Walk walk {*this, typed, budget, budget / offDiagonal, maxDepth, {}, {}, hits};
+    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(walk.typed.n + 1));
+    walk.typed.firstRow(walk.row(0));
+    walk.visit(m_nodes[0], 0);
+}
+
+int CKbSpeller::editCost(const Typed& typed, const char* word) const
+{
+    const int m = int(std::strlen(word));
+    std::vector<int> rows(size_t(m + 1) * size_t(typed.n + 1));
+    typed.firstRow(rows.data());
+    const auto substitution = [this](char t, char i) { return substitutionCost(t, i); };
+    for (int d = 0; d < m; ++d) {
+        int* above = rows.data() + size_t(d) * size_t(typed.n + 1);
+        typed.fill(above, d > 0 ? above - (typed.n + 1) : nullptr, above + typed.n + 1, d + 1, kMaxTypedLetters,
+                   word[d], d > 0 ? word[d - 1] : '\0', substitution);
+    }
+    return rows[size_t(m) * size_t(typed.n + 1) + size_t(typed.n)];
+}
+
+int CKbSpeller::editCost(const QByteArray& typed, const QByteArray& word) const
+{
+    return typed.size() > kMaxTypedLetters ? kOutOfReach : editCost(Typed(typed, *this), word.constData());
+}
+
+int CKbSpeller::pairCode(const char* key, int i)
+{
+    // Slot 0 is the start mark; the key letters follow in the order of kKbKeyAlphabet.
+    struct Slots {
+        uint8_t of[256] = {};
+        Slots()
+        {
+            for (int k = 0; kKbKeyAlphabet[k]; ++k)
+                of[uint8_t(kKbKeyAlphabet[k])] = uint8_t(k + 1);
+        }
+    };
+    static const Slots slots;
+    return (i ? slots.of[uint8_t(key[i - 1])] : 0) * kPairSlots + slots.of[uint8_t(key[i])];
+}
+
+void CKbSpeller::indexPairs()
+{
+    // Postings of each letter pair: the entries whose key holds it, and how often.
+    const uint32_t count = m_words->size();
+    std::vector<std::vector<std::pair<uint32_t, uint8_t>>> postings(size_t(kPairSlots * kPairSlots));
+    m_keyLength.resize(count);
+    for (uint32_t e = 0; e < count; ++e) {
+        const char* key = m_words->key(e);
+        const int m = int(std::min<size_t>(std::strlen(key), UINT8_MAX));
+        m_keyLength[e] = uint8_t(m);
+        for (int i = 0; i < m; ++i) {
+            auto& list = postings[size_t(pairCode(key, i))];
+            if (!list.empty() && list.back().first == e)
+                list.back().second = uint8_t(std::min(list.back().second + 1, int(UINT8_MAX)));
+            else
+                list.emplace_back(e, uint8_t(1));
+        }
+    }
+    m_pairStart.assign(postings.size() + 1, 0);
+    for (size_t p = 0; p < postings.size(); ++p) {
+        m_pairStart[p + 1] = m_pairStart[p] + uint32_t(postings[p].size());
+        for (const auto& [entry, times] : postings[p]) {
+            m_pairEntries.push_back(entry);
+            m_pairTimes.push_back(times);
+        }
+    }
+}
+
+void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
+                             std::vector<std::pair<uint32_t, int>>& hits) const
+{
+    // Words of about the typed length sharing the most letter pairs with the typed letters (the first letter
+    // paired with a start mark), by the Dice coefficient, from the pairs' postings; the best few are then
+    // priced by their edits in full.
+    const int n = key.size();
+    std::vector<uint8_t> typedPairs(size_t(kPairSlots * kPairSlots), 0);
+    std::vector<int> codes;
+    for (int i = 0; i < n; ++i) {
+        const int code = pairCode(key.constData(), i);
+        if (typedPairs[size_t(code)]++ == 0)
+            codes.push_back(code);
+    }
+    // Postings hold entries in key order: the words of the typed first letter are one run of each.
+    const auto range = sameFirstLetter ? m_words->prefixRange(key.left(1)) : std::make_pair(0u, m_words->size());
+    std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
+    std::vector<uint32_t> touched;
+    for (const int code : codes) {
+        const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
+        const auto end = m_pairEntries.begin() + m_pairStart[size_t(code) + 1];
+        const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
+        const uint32_t last = uint32_t(std::lower_bound(begin, end, range.second) - m_pairEntries.begin());
+        for (uint32_t p = first; p < last; ++p) {
+            const uint32_t e = m_pairEntries[p];
+            if (std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
+                continue;
+            uint8_t& count = shared[e - range.first];
+            if (count == 0)
+                touched.push_back(e);
+            count = uint8_t(count + std::min(m_pairTimes[p], typedPairs[size_t(code)]));
+        }
+    }
+    std::vector<std::pair<double, uint32_t>> similar;
+    for (const uint32_t e : touched) {
+        const double dice = 2.0 * shared[e - range.first] / double(m_keyLength[e] + n);
+        if (dice >= kPairsLeast)
+            similar.emplace_back(dice + 1e-3 * m_prior[e], e);
+    }
+    const size_t priced = std::min(similar.size(), kPairsPriced);
+    std::partial_sort(similar.begin(), similar.begin() + priced, similar.end(), std::greater<>());
+    const Typed typed(key, *this);
+    for (size_t i = 0; i < priced; ++i) {
+        const int cost = editCost(typed, m_words->key(similar[i].second));
+        if (cost <= kPairsBudget)
+            hits.emplace_back(similar[i].second, cost);
+    }
+}
+
+std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typedLower, size_t wanted) const
+{
+    std::vector<Ranked> ranked;
+    if (!m_words || key.isEmpty() || key.size() > kMaxTypedLetters)
+        return ranked;
+    const auto penalty = [&](uint32_t entry) { return typedLower && m_capital[entry] ? kCostCapitalised : 0.0; };
+    // Longer words beginning with the typed letters, or with them after one key is replaced by a neighbouring
+    // one.
+    auto completions = [&](const QByteArray& prefix, int cost) {
+        const auto range = m_words->prefixRange(prefix);
+        for (uint32_t i = range.first; i < range.second; ++i) {
+            if (m_words->key(i)[prefix.size()] != '\0')
+                ranked.push_back({i, m_prior[i] - kCostCompletion - cost * kBitsPerCost - penalty(i), false, cost > 0});
+        }
+    };
+    completions(key, 0);
+    for (int position = 0; position < key.size(); ++position) {
+        for (const char near : m_neighbours[uint8_t(key.at(position)) & 127]) {
+            QByteArray variant = key;
+            variant[position] = near;
+            completions(variant, substitutionCost(key.at(position), near));
+        }
+    }
+    // Words one slip away; when none is a neighbouring key away, short words one edit of any kind away, long
+    // ones by their letter pairs among all words.
+    std::vector<std::pair<uint32_t, int>> hits;
+    wholeWords(key, editBudget(key.size()), hits);
+    const auto nearWord = [&] {
+        return std::any_of(hits.begin(), hits.end(), [](const auto& hit) { return hit.second <= kCostNeighbour; });
+    };
+    // A long word typed is also matched by its letter pairs among the words of its first letter, which
+    // misspellings mostly keep (a word one slip away may be another one: "personalitie", "personalities").
+    if (key.size() >= kPairsMinLetters) {
+        sharedPairs(key, nearWord(), hits);
+    } else if (!nearWord() && key.size() > 2) {
+        hits.clear();
+        wholeWords(key, kCostOtherKey, hits);
+    }
+    // A longer word beginning with the typed letters is a completion, whatever its edit cost.
+    for (const auto& [entry, cost] : hits) {
+        const bool completion = cost > 0 && std::strncmp(m_words->key(entry), key.constData(), size_t(key.size())) == 0;
+        ranked.push_back(
+            {entry, m_prior[entry] - cost * kBitsPerCost - penalty(entry), cost == 0, cost > 0 && !completion});
+    }
+
+    const size_t kept = std::min(ranked.size(), wanted);
+    std::partial_sort(ranked.begin(), ranked.begin() + kept, ranked.end(), [&](const Ranked& a, const Ranked& b) {
+        if (a.weight != b.weight)
+            return a.weight > b.weight;
+        return a.entry < b.entry;
+    });
+    ranked.resize(kept);
+    return ranked;
+}

@@ -1,0 +1,178 @@
+// The speller of English and Russian words on small word lists: the edit each kind of typo is priced as, the
+// trie walk finding every word within its budget (it prunes by a band and by the row's least cost, the full
+// table does not), heavy misspellings found by their letter pairs, and the order frequency, edits,
+// completions and capitals give.
+#include "KbSpeller.h"
+#include "KbWordFold.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cstring>
+
+namespace {
+
+std::shared_ptr<const CKbWordResource> resource(const QStringList& words)
+{
+    std::vector<CKbWordResource::Word> list;
+    uint32_t frequency = 100000;
+    for (const QString& word : words) {
+        list.push_back({word, frequency, QByteArray()});
+        frequency = frequency * 9 / 10 + 1; // earlier words are more frequent
+    }
+    auto loaded = std::make_shared<CKbWordResource>();
+    if (!loaded->load(CKbWordResource::build(list)))
+        return nullptr;
+    return loaded;
+}
+
+const QStringList kEnglish = {"the", "then", "than", "them", "hello", "help", "world", "would", "word", "cat",
+                               "car", "care", "occurred", "occur", "separate", "environment", "environmental",
+                               "government", "people", "receive", "letter", "better", "queen", "Queen", "Paris",
+                               "parish", "spot", "shot", "shots", "spots", "address", "added", "addressed", "cast",
+                               "personalities", "personality"};
+
+} // namespace
+
+class TestKbSpeller : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editCost_data();
+    void editCost();
+    void walkFindsEveryWordWithinBudget();
+    void ranking_data();
+    void ranking();
+};
+
+void TestKbSpeller::editCost_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("cost");
+
+    QTest::newRow("same") << kEnglish << "hello" << "hello" << 0;
+    QTest::newRow("neighbouring key") << kEnglish << "hwllo" << "hello" << int(CKbSpeller::kCostNeighbour);
+    QTest::newRow("other key") << kEnglish << "mat" << "cat" << int(CKbSpeller::kCostOtherKey);
+    QTest::newRow("one vowel for another") << kEnglish << "seperate" << "separate" << int(CKbSpeller::kCostVowel);
+    QTest::newRow("swapped") << kEnglish << "teh" << "the" << int(CKbSpeller::kCostSwapped);
+    QTest::newRow("a letter left out") << kEnglish << "wrld" << "world" << int(CKbSpeller::kCostMissed);
+    QTest::newRow("a doubled letter typed once") << kEnglish << "ocurred" << "occurred"
+                                                 << int(CKbSpeller::kCostDoubleMissed);
+    QTest::newRow("a letter typed twice") << kEnglish << "helllo" << "hello" << int(CKbSpeller::kCostExtraDouble);
+    QTest::newRow("a neighbour of the next key typed as well")
+        << kEnglish << "hrello" << "hello" << int(CKbSpeller::kCostExtraNeighbour);
+    QTest::newRow("a neighbour of the key before typed as well")
+        << kEnglish << "hellpo" << "hello" << int(CKbSpeller::kCostExtraNeighbour);
+    QTest::newRow("another key typed as well") << kEnglish << "hemllo" << "hello" << int(CKbSpeller::kCostExtraOther);
+    QTest::newRow("two edits add up") << kEnglish << "tge" << "then"
+                                      << int(CKbSpeller::kCostNeighbour + CKbSpeller::kCostMissed);
+    // Russian vowels lie on other keys (о on j, а on f): still one vowel for another.
+    QTest::newRow("russian vowel") << QStringList{"молоко", "малина"} << "малоко" << "молоко"
+                                   << int(CKbSpeller::kCostVowel);
+    QTest::newRow("russian neighbouring keys") << QStringList{"молоко"} << "молоеш" << "молоко"
+                                               << int(CKbSpeller::kCostNeighbour * 2);
+}
+
+void TestKbSpeller::editCost()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, typed);
+    QFETCH(QString, word);
+    QFETCH(int, cost);
+    const CKbSpeller speller(resource(words));
+    QCOMPARE(speller.editCost(kbFoldKey(typed), kbFoldKey(word)), cost);
+}
+
+void TestKbSpeller::walkFindsEveryWordWithinBudget()
+{
+    // Typos of the words made at random (fixed seed): one to three edits of any kind, so that some words lie
+    // just inside the budget and some just outside it.
+    const auto words = resource(kEnglish);
+    QVERIFY(words);
+    const CKbSpeller speller(words);
+    QRandomGenerator random(18);
+    const QByteArray letters = "abcdefghijklmnopqrstuvwxyz";
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray typed = kbFoldKey(kEnglish.at(int(random.bounded(kEnglish.size()))));
+        const int edits = 1 + int(random.bounded(3));
+        for (int e = 0; e < edits && typed.size() > 1; ++e) {
+            const int at = int(random.bounded(typed.size()));
+            const char letter = letters.at(int(random.bounded(letters.size())));
+            switch (random.bounded(4)) {
+            case 0:
+                typed[at] = letter;
+                break;
+            case 1:
+                typed.remove(at, 1);
+                break;
+            case 2:
+                typed.insert(at, random.bounded(2) ? letter : typed.at(at));
+                break;
+            default:
+                if (at + 1 < typed.size()) {
+                    const char first = typed.at(at);
+                    typed[at] = typed.at(at + 1);
+                    typed[at + 1] = first;
+                }
+            }
+        }
+        const std::vector<CKbSpeller::Ranked> ranked = speller.rank(typed, true, 100000);
+        for (uint32_t entry = 0; entry < words->size(); ++entry) {
+            const int cost = speller.editCost(typed, words->key(entry));
+            if (cost > CKbSpeller::editBudget(typed.size()))
+                continue;
+            ++checked;
+            const bool found = std::any_of(ranked.begin(), ranked.end(), [&](const CKbSpeller::Ranked& r) {
+                const bool completion = std::strncmp(words->key(entry), typed.constData(), size_t(typed.size())) == 0;
+                return r.entry == entry && r.exact == (cost == 0) && r.corrected == (cost > 0 && !completion);
+            });
+            QVERIFY2(found,
+                     qPrintable(QStringLiteral("%1 for %2 (cost %3) not found")
+                                    .arg(QString::fromUtf8(words->text(entry)), QString::fromLatin1(typed))
+                                    .arg(cost)));
+        }
+    }
+    QVERIFY(checked > 100); // the typos do reach words
+}
+
+void TestKbSpeller::ranking_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("below"); // a word listed after first ("" : none required)
+
+    QTest::newRow("the typed word first") << "then" << "then" << "them";
+    QTest::newRow("the more frequent of equal edits") << "thr" << "the" << "then";
+    QTest::newRow("a same-length correction above completions") << "tge" << "the" << "then";
+    QTest::newRow("a cheap edit above a dearer one") << "csat" << "cast" << "cat";
+    QTest::newRow("lower case above its capitalised form") << "qieen" << "queen" << "Queen";
+    QTest::newRow("heavy misspelling by letter pairs") << "enviorment" << "environment" << "";
+    QTest::newRow("a doubled letter typed once") << "adress" << "address" << "";
+    QTest::newRow("a word one slip away and one by letter pairs") << "personalitie" << "personalities"
+                                                                  << "personality";
+}
+
+void TestKbSpeller::ranking()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, first);
+    QFETCH(QString, below);
+    const auto words = resource(kEnglish);
+    const CKbSpeller speller(words);
+    const std::vector<CKbSpeller::Ranked> ranked = speller.rank(kbFoldKey(typed), typed == typed.toLower(), 24);
+    QVERIFY(!ranked.empty());
+    QCOMPARE(QString::fromUtf8(words->text(ranked.front().entry)), first);
+    for (size_t i = 1; i < ranked.size(); ++i)
+        QVERIFY(ranked[i - 1].weight >= ranked[i].weight);
+    if (!below.isEmpty()) {
+        const auto at = std::find_if(ranked.begin(), ranked.end(), [&](const CKbSpeller::Ranked& r) {
+            return QString::fromUtf8(words->text(r.entry)) == below;
+        });
+        QVERIFY2(at != ranked.end(), qPrintable(below + " not listed"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestKbSpeller)
+#include "tst_kbspeller.moc"
