@@ -9,7 +9,8 @@
 #include <memory>
 #include <vector>
 
-// Candidate words for the letters typed so far, from one word resource:
+// Candidate words for the letters typed so far, from one word resource. English and Russian words
+// are ranked by the likelihood that the user meant each (CKbSpeller). Vietnamese words:
 //   completions  words whose key begins with the typed key;
 //   corrections  words whose key begins with the typed key after one typed letter is replaced by
 //                a key next to it on the QWERTY layout (one mistyped key).
@@ -27,7 +28,8 @@ public:
     enum class Casing { Auto, Upper, Lower };
     struct Candidate {
         QString text;
-        uint32_t score = 0; // the word's frequency, a correction's divided by 16
+        uint32_t score = 0; // its rank: Vietnamese the frequency, a correction's divided by 16;
+                            // English and Russian (weight + 1024 bits) * 4096
         bool exact = false;
         bool corrected = false;
     };

@@ -18,6 +18,7 @@ const double kBitsPerCost = 0.5;
 // Heavy misspellings: only typed words this long, only words of about the same length, and only the best few
 // by shared letter pairs are priced by their edits.
 const int kPairsMinLetters = 6;
+const int kNearCost = CKbSpeller::kCostExtraNeighbour; // a word this near needs no search for words farther
 const int kPairsLengthSlack = 3;
 const size_t kPairsPriced = 40;
 const double kPairsLeast = 0.5; // the least share of letter pairs in common (Dice coefficient)
@@ -350,12 +351,12 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
             completions(variant, substitutionCost(key.at(position), near));
         }
     }
-    // Words one slip away; when none is a neighbouring key away, short words one edit of any kind away, long
-    // ones by their letter pairs among all words.
+    // Words one slip away; when there is none, short words one edit of any kind away, long ones by their
+    // letter pairs among all words.
     std::vector<std::pair<uint32_t, int>> hits;
     wholeWords(key, editBudget(key.size()), hits);
     const auto nearWord = [&] {
-        return std::any_of(hits.begin(), hits.end(), [](const auto& hit) { return hit.second <= kCostNeighbour; });
+        return std::any_of(hits.begin(), hits.end(), [](const auto& hit) { return hit.second <= kNearCost; });
     };
     // A long word typed is also matched by its letter pairs among the words of its first letter, which
     // misspellings mostly keep (a word one slip away may be another one: "personalitie", "personalities").

@@ -17,7 +17,7 @@
 // them, a vowel for another less than any other key), a longer word beginning with the typed letters costs
 // kCostCompletion, and a capitalised word, when the letters were typed in lower case, kCostCapitalised.
 // Long typed words are also matched by the letter pairs they share with words of about their length (heavy
-// misspellings: "enviorment"): among all words when none is a neighbouring key away, else among the words of
+// misspellings: "enviorment"): among all words when none is one slip away, else among the words of
 // their first letter.
 // The costs were calibrated on typo lists of the benchmark's kinds drawn with other seeds (words drawn
 // evenly from the 20 000 most frequent, and drawn by their counts), never on its own lists nor on any list
@@ -52,8 +52,8 @@ public:
     static const int kCostExtraNeighbour = 13; // a key beside the one before or after typed as well
     static const int kCostExtraOther = 19; // any other key typed as well
     // The edit cost within which every whole word is found, by the number of typed letters; when no word is
-    // within kCostNeighbour, words of up to kCostOtherKey are looked for too (five letters or fewer) or words
-    // sharing most letter pairs (longer).
+    // within it, words of up to kCostOtherKey are looked for too (five letters or fewer) or words sharing
+    // most letter pairs (longer).
     static int editBudget(int letters);
 
 private:

@@ -26,7 +26,6 @@ static int32_t *find_slot(hwr_lattice_t *lat, hwr_pool_t *pool, int32_t first, i
     return NULL;
 }
 
-/* Adds or refreshes the node of segments a..b; marks it invalid when not approved. */
 /* The spacing term of pieces a..b, on the scale of the classifier's distances. Its factors
  * are set for distances at the full-scale fusion weight; a resource that fuses at a smaller
  * weight w gets the term at sqrt(w / full scale), halfway (in ratio) between the two scales:
@@ -38,6 +37,7 @@ static int32_t spacing_of(uint8_t *inst, int32_t a, int32_t b)
     return (int32_t)(t * k / (HWR_FULL_SCALE * 16));
 }
 
+/* Adds or refreshes the node of segments a..b; marks it invalid when not approved. */
 static int put_piece(uint8_t *inst, int32_t a, int32_t b)
 {
     hwr_lattice_t *lat = hwr_lattice(inst);

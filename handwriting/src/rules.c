@@ -154,10 +154,11 @@ static void bar_yields(cand_t *list, int32_t n)
     if (bar < 0) return;
     for (size_t k = 0; k < sizeof kBars / sizeof kBars[0]; k++)
         for (int32_t i = 0; i < n; i++) {
-            int32_t lead = list[i].dist - list[bar].dist;
+            int64_t lead = (int64_t)list[i].dist - list[bar].dist;
             if (list[i].code != kBars[k] || lead < 0 || lead > HWR_TWIN_MARGIN) continue;
-            list[i].dist -= lead;
-            list[bar].dist += lead;
+            int32_t d = list[i].dist;
+            list[i].dist = list[bar].dist;
+            list[bar].dist = d;
         }
 }
 

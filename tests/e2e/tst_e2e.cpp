@@ -181,6 +181,9 @@ void TestE2e::initTestCase()
                                                 QUrl::fromLocalFile(QStringLiteral(HMI_DEMO_ICON_DIR "/")).toString());
     m_engine->load(QUrl(QStringLiteral("qrc:/host/qml/Main.qml")));
     QVERIFY(!m_engine->rootObjects().isEmpty());
+    // The warning closes itself 3 s after the page loads, which a loaded machine's wait for the
+    // services below can outlast; this scenario agrees to it by touch.
+    QMetaObject::invokeMethod(m_ctrl, "setWarningScreenTimerStop");
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
     QVERIFY(m_window);
     CScreenManager::instance()->setFocusWindowHandle(m_window);
