@@ -489,7 +489,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     size_t w = 0;
     for (; w < words.size() && words[w].exact && words[w].text.size() >= 2; ++w)
         take(words[w]);
-    // When the letters key no word or character of their own: a word one mistyped key away when there is no
+    // When the letters key no word of their own (a syllable gets no corrections at all, see
+    // keyedCorrections): a word one mistyped key away when there is no
     // split or it is likelier than the best, its mistyped key costing kMistypeBits ("siangshan":
     // 香山, not 死昂山); the likeliest split, the decoder's sentence, the next two splits, the
     // decoder's words of the first syllables (to take the sentence a word at a time), the
@@ -497,9 +498,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
-    // A syllable's own character ("zhong" 中) is keyed too: no correction goes before it.
-    const bool keysEntry = std::any_of(words.begin(), words.end(), [](const Candidate& c) { return c.exact; });
-    if (!corrections.empty() && w == 0 && !keysEntry
+    if (!corrections.empty() && w == 0
         && (sentences.empty()
             || wordBits(uint64_t(corrections.front().score) << kCorrectionShift) + kMistypeBits < sentences.front().bits))
         take(corrections.front());

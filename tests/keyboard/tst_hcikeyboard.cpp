@@ -374,8 +374,6 @@ void TestHciKeyboard::pinyin_data()
     const unsigned int fromDecoder = 0, exact = KB_RESULT_FLAG_EXACT, corrected = KB_RESULT_FLAG_CORRECTED;
     QTest::newRow("word") << QByteArray("zhongguo") << QStringLiteral("中国") << 1 << exact;
     QTest::newRow("character") << QByteArray("ni") << QStringLiteral("你") << 3 << fromDecoder;
-    // a whole syllable's own character before any word a mistyped key away (阿訇 for "ahong")
-    QTest::newRow("syllable's character") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
     QTest::newRow("syllable completing to words") << QByteArray("zhong") << QStringLiteral("中国") << 24 << fromDecoder;
     // a syllable typed is its characters, not a mistyped word (阿訇 "ahong")
     QTest::newRow("syllable's character first") << QByteArray("zhong") << QStringLiteral("中") << 1 << fromDecoder;
