@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the guides name only files that exist: every `code span` that is a path into the
 tree (its first part is a folder of the tree, or it is a file at the top), every bare source file
-name (`KbSpeller.cpp`, `Main.qml`: some file of the tree has that name) and every relative
-Markdown link, with its #anchor when it has one.
+name (`KbSpeller.cpp`, `Main.qml`: some file of the tree has that name), every class of the
+code's naming (`CKbSpeller`, `CSystemLib_Input::handWriteRange`: a source declares it) and every
+relative Markdown link, with its #anchor when it has one.
 
   check_doc_paths.py ROOT DOC... [--expect FAULT...]
 
@@ -26,6 +27,9 @@ PATH_CHARS = re.compile(r"^[A-Za-z0-9_.+\-/*]+$")
 # A placeholder part: upper case (NAME, BUILD_DIR) or one of the usual stand-ins.
 # Bare file names of these kinds are looked for anywhere in the tree.
 SOURCE_SUFFIXES = (".h", ".cpp", ".c", ".py", ".qml", ".cmake", ".sim")
+# A class of the code's naming (C and a capital), alone or before "::member".
+CLASS_SPAN = re.compile(r"^(C[A-Z][A-Za-z0-9_]*)(::[A-Za-z_][A-Za-z0-9_]*)?(\(\))?$")
+DECLARED_CLASS = re.compile(r"\b(?:class|struct)\s+(C[A-Z][A-Za-z0-9_]*)\b")
 PLACEHOLDER = re.compile(r"(^|/)([A-Z][A-Z0-9_]*)(/|$|\.)|\.\.\.")
 
 
@@ -33,13 +37,18 @@ def skipped(name):
     return name.startswith(".") or name in ("build", "stage") or name.startswith("build-")
 
 
-def file_names(root):
-    """The names of every file of the tree (build folders and hidden ones left out)."""
-    names = set()
+def walk_tree(root):
+    """The names of every file of the tree (build folders and hidden ones left out), and the
+    classes its sources declare."""
+    names, classes = set(), set()
     for folder, dirs, files in os.walk(root):
         dirs[:] = [d for d in dirs if not skipped(d)]
         names.update(files)
-    return names
+        for f in files:
+            if f.endswith((".h", ".cpp", ".c")):
+                with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as src:
+                    classes.update(DECLARED_CLASS.findall(src.read()))
+    return names, classes
 
 
 def tracked_tops(root):
@@ -109,7 +118,7 @@ def tree_path(root, span, tops):
     return span
 
 
-def check(root, doc, tops, names, anchor_cache):
+def check(root, doc, tops, names, classes, anchor_cache):
     faults = []
     name = os.path.relpath(doc, root)
     in_fence = False
@@ -120,6 +129,9 @@ def check(root, doc, tops, names, anchor_cache):
             in_fence = not in_fence
             continue
         for span in CODE_SPAN.findall(line):
+            declared = CLASS_SPAN.match(span)
+            if declared and declared.group(1) not in classes:
+                faults.append("%s:%d: class %s is declared nowhere" % (name, number, declared.group(1)))
             path = tree_path(root, span, tops)
             if path and not path_exists(root, path, names):
                 faults.append("%s:%d: `%s` does not exist" % (name, number, path))
@@ -148,11 +160,11 @@ def main(argv):
         return 2
     root = os.path.abspath(argv[1])
     tops = tracked_tops(root)
-    names = file_names(root)
+    names, classes = walk_tree(root)
     cache = {}
     faults = []
     for doc in argv[2:]:
-        faults += check(root, os.path.abspath(doc), tops, names, cache)
+        faults += check(root, os.path.abspath(doc), tops, names, classes, cache)
     if expect is None:
         for fault in faults:
             print(fault)
