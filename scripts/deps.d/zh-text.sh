@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Chinese running text that Debian ships, from which the pinyin keyboard learns which word follows
 # which (desktop/keyboard/pinyin_pairs.py): LibreOffice's Simplified Chinese help and its
-# interface texts, the Chinese Debian Reference, New Maintainers' Guide, FAQ and Debian Edu manual
-# (HTML), and the zh_CN message catalogues of a few packages with large translations. The zh_CN
-# man pages (manpages-zh, text-samples.sh) are the keyboard benchmark's and are kept apart: none
-# of these packages holds man pages. Only the text is wanted, so the .debs are fetched with
+# interface texts, the Chinese Debian Reference, New Maintainers' Guide, FAQ, Debian Edu manual,
+# Administrator's Handbook and Installation Guide (HTML), and the zh_CN message catalogues of a
+# few packages with large translations. The zh_CN man pages (manpages-zh, text-samples.sh) are
+# the keyboard benchmark's and are kept apart: none of these packages holds man pages. Only the text is wanted, so the .debs are fetched with
 # apt-get download and only the pages, catalogues and copyright files are unpacked, into
 # .cache/zh-text/<package>/ (scripts/fetch-text). Idempotent; a new list of sources refetches.
 set -euo pipefail
@@ -18,6 +18,8 @@ sources=(
   ". debian-faq-zh-cn usr/share/doc/debian/FAQ/zh-cn"
   ". libreoffice-l10n-zh-cn usr/lib/libreoffice/program/resource/zh_CN"
   ". debian-edu-doc-zh-cn usr/share/doc/debian-edu-doc-zh-cn"
+  ". debian-handbook usr/share/doc/debian-handbook/html/zh-CN"
+  ". installation-guide-amd64 usr/share/doc/installation-guide-amd64/zh_CN"
   ". libgtk-3-common usr/share/locale/zh_CN"
   ". dpkg usr/share/locale/zh_CN"
   ". git usr/share/locale/zh_CN"
