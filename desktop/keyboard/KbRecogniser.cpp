@@ -578,7 +578,9 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
         CKbWordPairs::Context after; // the words seen after the last word
     };
     std::vector<std::vector<Path>> paths(size_t(n) + 1);
-    paths[0].push_back({0.0, -1, -1, 0, {}});
+    // The letters are taken as the start of a phrase: its first word follows the phrase start.
+    paths[0].push_back({0.0, -1, -1, 0, m_pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
+                                                : CKbWordPairs::Context()});
     for (int i = 0; i < n; ++i) {
         if (paths[size_t(i)].empty())
             continue;

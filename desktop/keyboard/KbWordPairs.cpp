@@ -45,7 +45,9 @@ bool CKbWordPairs::load(const QByteArray& image)
         const unsigned char* at = contextAt + size_t(c) * kContextSize;
         const uint32_t seen = u32At(at + 8), total = u32At(at + 12), distinct = u32At(at + 16), first = u32At(at + 20);
         words += seen;
-        if ((c > 0 && u64At(at) <= u64At(at - kContextSize)) || seen == 0 || total > seen || first != expectedFirst
+        // the start of a phrase is seen 0 times of its own
+        if ((c > 0 && u64At(at) <= u64At(at - kContextSize)) || (seen == 0 && total == 0)
+            || (seen > 0 && total > seen) || first != expectedFirst
             || uint64_t(first) + distinct > pairs)
             return false;
         uint64_t sum = 0;

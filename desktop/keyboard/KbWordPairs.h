@@ -7,8 +7,9 @@
 // build time by pinyin_pairs.py), for ranking the splits of a string of pinyin letters. One file,
 // read whole, little-endian:
 //   header    "HKBP", u32 version (1), u32 word count, u32 pair count, u32 words counted in the text
-//   words     per word seen in the text, sorted by its hash: u64 hash, u32 times seen, u32 pairs
-//             counted with it first, u32 distinct words after it, u32 index of its first pair
+//   words     per word seen in the text, and the start of a phrase (kPhraseStart, seen 0 times),
+//             sorted by its hash: u64 hash, u32 times seen, u32 pairs counted with it first,
+//             u32 distinct words after it, u32 index of its first pair
 //   pairs     per first word, sorted by the second word's hash: u64 hash, u32 count
 // Words are known by the 64-bit FNV-1a hash of their UTF-8 text, so the file does not depend on
 // the order of any word resource. Every count and index is checked on loading: a damaged file is
@@ -24,6 +25,9 @@ public:
         uint32_t first = 0;    // index of its first pair
     };
 
+    // The word before a phrase's first word: the words seen at the start of a run of Chinese
+    // characters are those after it.
+    static constexpr const char* kPhraseStart = "\x02";
     static uint64_t hash(const char* utf8);
 
     // Takes a file image; false (and an empty table) when it is damaged.

@@ -6,14 +6,15 @@ The words are those of the pinyin word list (pinyin_words.py's output: "key TAB 
 the text is what scripts/deps.d/zh-text.sh unpacks into .cache/zh-text (HTML pages and message
 catalogues). Each run of Chinese characters is split into the list's words as jieba splits without
 its model of unknown words: the likeliest split by the words' counts, a character the list lacks
-being a word of count 1. Neighbouring words of a run make a pair; a word the list lacks breaks the
-run. With --hold-out N the files whose path's CRC-32 is divisible by N are left out (a development
+being a word of count 1. Neighbouring words of a run make a pair, and so do the start of the run
+(PHRASE_START) and its first word; a word the list lacks breaks the run. With --hold-out N the files whose path's CRC-32 is divisible by N are left out (a development
 set for tuning the ranking that the counts have not seen).
 
 The output, little-endian:
   header    "HKBP", u32 version (1), u32 words, u32 pairs, u32 words counted in the text
-  words     per word of the list seen in the text, sorted by its hash: u64 hash, u32 times seen,
-            u32 pairs counted with it first, u32 distinct words after it, u32 index of its first pair
+  words     per word of the list seen in the text and the start of a run (seen 0 times), sorted
+            by its hash: u64 hash, u32 times seen, u32 pairs counted with it first, u32 distinct
+            words after it, u32 index of its first pair
   pairs     per first word, sorted by the second word's hash: u64 hash, u32 count
 A hash is the 64-bit FNV-1a of the word's UTF-8 text.
 
@@ -31,6 +32,8 @@ from viet_counts import lines_of  # noqa: E402
 
 RUN = re.compile(r"[\u3400-\u9fff]+")
 LONGEST = 8  # characters; longer words are rare and would slow the split
+# The context of a phrase's first word: the start of a run of Chinese characters.
+PHRASE_START = "\x02"
 
 
 def fnv1a(text):
@@ -99,7 +102,7 @@ def main():
             for line in lines_of(path):
                 for run in RUN.findall(line):
                     seen = True
-                    previous = None
+                    previous = PHRASE_START
                     for word in split(run, logs, unknown):
                         known = word in counts
                         tokens += known
@@ -114,7 +117,7 @@ def main():
     followers = defaultdict(list)
     for (first, second), n in pairs.items():
         followers[first].append((fnv1a(second), n))
-    hashed = sorted((fnv1a(w), w) for w in seen_words)
+    hashed = sorted((fnv1a(w), w) for w in set(seen_words) | {PHRASE_START})
     if len(set(h for h, _ in hashed)) != len(hashed):
         sys.exit("pinyin_pairs.py: two words of one hash")
     header = struct.pack("<4s4I", b"HKBP", 1, len(hashed), len(pairs), tokens)

@@ -1,6 +1,6 @@
 // The word pairs that rank the splits of a string of pinyin letters: a file's image is read as
-// written and refused whole when damaged, and a pair seen in the text puts its split ahead of one
-// the words' counts alone prefer.
+// written and refused whole when damaged, and a pair seen in the text (or a word seen at the start
+// of phrases) puts its split ahead of one the words' counts alone prefer.
 #include "KbRecogniser.h"
 #include "KbWordPairs.h"
 
@@ -42,7 +42,7 @@ QByteArray pairsImage(const Text& text)
         words[CKbWordPairs::hash(word.constData())].seen += seen;
     for (const auto& [pair, count] : text.pairs) {
         Word& first = words[CKbWordPairs::hash(pair.first.constData())];
-        first.seen += count;
+        first.seen += pair.first == CKbWordPairs::kPhraseStart ? 0 : count; // no word of the text
         first.after.emplace_back(CKbWordPairs::hash(pair.second.constData()), count);
         words[CKbWordPairs::hash(pair.second.constData())].seen += count;
     }
@@ -76,7 +76,7 @@ QByteArray pairsImage(const Text& text)
     return image + table;
 }
 
-// 时间 is the likelier "shijian" by its count; the text has 事件 before 处理.
+// 时间 is the likelier "shijian" by its count; shijianText() has 事件 before 处理.
 std::shared_ptr<const CKbWordResource> shijianWords()
 {
     const std::vector<CKbWordResource::Word> list = {
@@ -84,7 +84,8 @@ std::shared_ptr<const CKbWordResource> shijianWords()
         {QStringLiteral("处理"), 4000, "chuli"},   {QStringLiteral("时"), 8000, "shi"},
         {QStringLiteral("事"), 6000, "shi"},       {QStringLiteral("间"), 2000, "jian"},
         {QStringLiteral("件"), 2000, "jian"},     {QStringLiteral("处"), 3000, "chu"},
-        {QStringLiteral("理"), 2000, "li"}};
+        {QStringLiteral("理"), 2000, "li"},       {QStringLiteral("他们"), 9000, "tamen"},
+        {QStringLiteral("它们"), 3000, "tamen"}};
     auto words = std::make_shared<CKbWordResource>();
     return words->load(CKbWordResource::build(list, CKbWordResource::Kind::Keyed)) ? words : nullptr;
 }
@@ -110,6 +111,7 @@ private slots:
     void damaged_data();
     void damaged();
     void pairRanksSplit();
+    void phraseStartRanksFirstWord();
 };
 
 void TestKbWordPairs::counts()
@@ -193,6 +195,31 @@ void TestKbWordPairs::pairRanksSplit()
     // the other split stays listed
     QVERIFY(std::any_of(pairsFirst.begin(), pairsFirst.end(),
                         [](const CKbRecogniser::Candidate& c) { return c.text == QStringLiteral("时间处理"); }));
+}
+
+void TestKbWordPairs::phraseStartRanksFirstWord()
+{
+    // 他们 is the likelier "tamen" by its count and its share of the text, 它们 the likelier start
+    // of a phrase.
+    const auto decoder =
+        CKbPinyinDecoder::open(QString::fromLocal8Bit(qgetenv("HMI_ROOT_PREFIX")) + QStringLiteral("/usr/bin/dict_pinyin.dat"));
+    QVERIFY(decoder);
+    Text text;
+    text.alone["他们"] = 50;
+    text.alone["它们"] = 10;
+    text.alone["处理"] = 10;
+    auto plain = std::make_shared<CKbWordPairs>();
+    QVERIFY(plain->load(pairsImage(text)));
+    text.pairs[{CKbWordPairs::kPhraseStart, "它们"}] = 20;
+    auto withStart = std::make_shared<CKbWordPairs>();
+    QVERIFY(withStart->load(pairsImage(text)));
+    QCOMPARE(withStart->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart)).seen, uint32_t(0));
+
+    const QString typed = QStringLiteral("tamenchuli");
+    const CKbRecogniser byText(shijianWords(), decoder, CKbRecogniser::PinyinSource::Merged, plain);
+    const CKbRecogniser byStart(shijianWords(), decoder, CKbRecogniser::PinyinSource::Merged, withStart);
+    QCOMPARE(byText.recognise(typed, CKbRecogniser::Casing::Auto).front().text, QStringLiteral("他们处理"));
+    QCOMPARE(byStart.recognise(typed, CKbRecogniser::Casing::Auto).front().text, QStringLiteral("它们处理"));
 }
 
 QTEST_GUILESS_MAIN(TestKbWordPairs)
