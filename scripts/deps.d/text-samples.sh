@@ -23,5 +23,4 @@ sources=(
   "vi libgtk-3-common usr/share/locale/vi"
   "zh manpages-zh usr/share/man/zh_CN"
 )
-. "$root/scripts/fetch-text"
-fetch_text "$dest" "${sources[@]}"
+"$root/scripts/fetch-text" "$dest" "${sources[@]}"

@@ -35,5 +35,4 @@ sources=(
   ". nautilus-data usr/share/locale/zh_CN"
   ". gedit-common usr/share/locale/zh_CN"
 )
-. "$root/scripts/fetch-text"
-fetch_text "$dest" "${sources[@]}"
+"$root/scripts/fetch-text" "$dest" "${sources[@]}"
