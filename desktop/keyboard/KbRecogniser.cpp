@@ -546,7 +546,8 @@ double CKbRecogniser::pairBits(const CKbWordPairs::Context& before, uint32_t ent
     // The word's share of the running text, mixed with its count in the word list (which knows
     // far more words, from other kinds of writing).
     const double listed = (double(frequency) + 1.0) / (double(m_totalFrequency) + 1.0);
-    const double alone = kTextShare * own.seen / std::max(1.0, double(m_pairs->textWords())) + (1.0 - kTextShare) * listed;
+    const double alone =
+        kTextShare * own.seen / std::max(1.0, double(m_pairs->textWords())) + (1.0 - kTextShare) * listed;
     if (before.total == 0)
         return kPairWordBits - std::log2(alone);
     // Absolute discounting: every pair seen gives up kPairDiscount of its count to the words
@@ -601,6 +602,7 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
                 for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
                     const Path& before = paths[size_t(i)][p];
                     const Path next{before.cost + pairBits(before.after, e, after), i, int(p), e, after};
+                    // (the paths at i rise in cost, but a word's bits depend on the word before it)
                     if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
                         continue;
                     at.insert(std::upper_bound(at.begin(), at.end(), next,

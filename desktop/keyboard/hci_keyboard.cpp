@@ -259,7 +259,8 @@ HCI_ERR_CODE hci_kb_session_start(const char* pszConfig, int* pnSessionId)
             if (!file.open(QIODevice::ReadOnly) || !pairs->load(file.readAll()))
                 pairs.reset();
         }
-        recogniser = std::make_shared<const CKbRecogniser>(resource, decoder, CKbRecogniser::PinyinSource::Merged, pairs);
+        recogniser =
+            std::make_shared<const CKbRecogniser>(resource, decoder, CKbRecogniser::PinyinSource::Merged, pairs);
     }
     state.sessions[id] = recogniser;
     *pnSessionId = id;

@@ -76,6 +76,12 @@ QByteArray pairsImage(const Text& text)
     return image + table;
 }
 
+// A file the build staged, at its fixed path under the root prefix the tests run with.
+QString staged(const char* path)
+{
+    return QString::fromLocal8Bit(qgetenv("HMI_ROOT_PREFIX")) + QLatin1String(path);
+}
+
 // 时间 is the likelier "shijian" by its count; shijianText() has 事件 before 处理.
 std::shared_ptr<const CKbWordResource> shijianWords()
 {
@@ -137,7 +143,7 @@ void TestKbWordPairs::counts()
 void TestKbWordPairs::stagedFileLoads()
 {
     // The build's file, as pinyin_pairs.py writes it from the text.
-    QFile file(QString::fromLocal8Bit(qgetenv("HMI_ROOT_PREFIX")) + QStringLiteral("/etc/keyboard/pinyin_kb_pairs.dat"));
+    QFile file(staged("/etc/keyboard/pinyin_kb_pairs.dat"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     CKbWordPairs pairs;
     QVERIFY(pairs.load(file.readAll()));
@@ -177,9 +183,9 @@ void TestKbWordPairs::damaged()
 
 void TestKbWordPairs::pairRanksSplit()
 {
-    const QString system = QString::fromLocal8Bit(qgetenv("HMI_ROOT_PREFIX")) + QStringLiteral("/usr/bin/dict_pinyin.dat");
-    const auto decoder = CKbPinyinDecoder::open(system); // splits are merged with the decoder's list
-    QVERIFY2(decoder, qPrintable(system));
+    // splits are merged with the decoder's list
+    const auto decoder = CKbPinyinDecoder::open(staged("/usr/bin/dict_pinyin.dat"));
+    QVERIFY(decoder);
     const auto words = shijianWords();
     QVERIFY(words);
     auto pairs = std::make_shared<CKbWordPairs>();
@@ -201,8 +207,7 @@ void TestKbWordPairs::phraseStartRanksFirstWord()
 {
     // 他们 is the likelier "tamen" by its count and its share of the text, 它们 the likelier start
     // of a phrase.
-    const auto decoder =
-        CKbPinyinDecoder::open(QString::fromLocal8Bit(qgetenv("HMI_ROOT_PREFIX")) + QStringLiteral("/usr/bin/dict_pinyin.dat"));
+    const auto decoder = CKbPinyinDecoder::open(staged("/usr/bin/dict_pinyin.dat"));
     QVERIFY(decoder);
     Text text;
     text.alone["他们"] = 50;
