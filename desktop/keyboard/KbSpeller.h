@@ -50,7 +50,7 @@ public:
     static const int kCostMissed = 6; // a letter left out ("helo")
     static const int kCostDoubleMissed = 6; // a doubled letter typed once ("ocured"), never dearer
     static const int kCostExtraDouble = 11; // a letter typed twice ("helllo")
-    static const int kCostExtraNeighbour = 13; // a key beside the one before or after typed as well
+    static const int kCostExtraNeighbour = 11; // a key beside the one before or after typed as well
     static const int kCostExtraOther = 19; // any other key typed as well
     // The edit cost within which every whole word is found, by the number of typed letters; when no word is
     // within it, words of up to kCostOtherKey are looked for too (five letters or fewer) or words sharing
