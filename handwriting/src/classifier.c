@@ -877,7 +877,7 @@ static int is_dab(const ink_extent_t *e)
 static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
 
 /* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
- * units tells them apart. A short steep stroke puts the better of ',' and '\'' first (the
+ * units tells them apart (in the one-character mode, where a character fills the pad). A short steep stroke puts the better of ',' and '\'' first (the
  * others a rule's margin behind, as for a dab); a stroke longer than a mark can be puts the
  * first other candidate before them. */
 static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
@@ -915,8 +915,8 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     return n;
 }
 
-/* A ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower (about 5:8)
- * than an O (7:10). Of the two, when the other lies within the twin margin, the one the
+/* One character: a ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower
+ * (about 5:8) than an O (7:10). Of the two, when the other lies within the twin margin, the one the
  * ink's proportions in the caller's units name goes first (the two swap distances). */
 static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
 {
@@ -952,8 +952,10 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
             n = classify_core(cls, m, hm, list, want);
             ink_extent_t e = ink_extent(pts, count);
             if (is_dab(&e) && range_has_stop(cls, m)) n = dab_first(list, n, want);
-            else mark_order(&e, list, n);
-            ring_order(&e, list, n);
+            else if (cls->options & iHCR_OPT_STROKE_WEIGHT) { /* a line's letters may be that small */
+                mark_order(&e, list, n);
+                ring_order(&e, list, n);
+            }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;
                 dists[i] = list[i].dist;

@@ -2,6 +2,7 @@
  * pruning (bit 4), fusion weights, plausibility rules and the hidden trigger. */
 #include <string.h>
 #include "check.h"
+#include "iHCR.h"
 #include "hwr_classifier.h"
 #include "hwr_rules.h"
 #include "testmodel.h"
@@ -728,8 +729,9 @@ static void test_learning(void)
     CHECK_EQ(hwr_rd16(adapt + 4 + 8 + 10), 255);
 }
 
-/* Ink sizes and proportions that normalising takes away: a short steep stroke is a comma or an
- * apostrophe, a long one not; a narrow ring is 0 and a round one O (when the two lie close). */
+/* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
+ * stroke is a comma or an apostrophe, a long one not; a narrow ring is 0 and a round one O (when
+ * the two lie close). */
 static void test_marks_and_rings(void)
 {
     static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
@@ -737,24 +739,25 @@ static void test_marks_and_rings(void)
         uint32_t near, far;
         int32_t farDelta; /* how far the second class's prototype lies from the ink */
         int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
-        int ring;
+        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear) */
         uint32_t first;
     } rows[] = {
-        { '/', ',', 40, 6, 30, 0, ',' },        /* short and steep: a comma */
-        { '/', ',', 40, 60, 300, 0, '/' },      /* ten times that: a slash */
-        { '\'', 'l', 40, 60, 300, 0, 'l' },     /* too long for an apostrophe */
-        { '\'', 'l', 40, 6, 30, 0, '\'' },      /* an apostrophe stays one */
+        { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
+        { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
+        { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
+        { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
         { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
         { 'O', '0', 20, 50, 80, 1, '0' },       /* a narrow ring */
         { '0', 'O', 20, 70, 80, 1, 'O' },       /* a round one */
         { 'O', '0', 4000, 50, 80, 1, 'O' },     /* narrow, but the models say O by far */
+        { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
         tm_ink_t *ink = &inks[15];
         memset(ink, 0, sizeof *ink);
         int32_t xy[34];
         int32_t points = 2;
-        if (rows[r].ring) {
+        if (rows[r].ring == 1) {
             for (int i = 0; i <= 16; i++) {
                 xy[2 * i] = 500 + rows[r].w * kCos[(i + 12) % 16] / 2000;
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
@@ -768,7 +771,7 @@ static void test_marks_and_rings(void)
         g[1].delta[0] = rows[r].farDelta;
         load_models(g, 2, NULL, 0, NULL, 1, 1);
         hwr_cls_set_option(cls, 0x01000000u | 0x0F);
-        hwr_cls_set_option(cls, 0x02000000u);
+        hwr_cls_set_option(cls, 0x02000000u | (rows[r].ring == 2 ? 0 : iHCR_OPT_STROKE_WEIGHT));
         int32_t n = classify(15, 16);
         if (n < 2 || codes[0] != rows[r].first)
             fprintf(stderr, "mark row %zu: %d candidates, first %x, %d apart\n", r, (int)n, (unsigned)codes[0],
