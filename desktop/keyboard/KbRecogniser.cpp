@@ -69,6 +69,8 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     }
     if (m_words && m_words->kind() == CKbWordResource::Kind::Spelled && !m_telex)
         m_speller = std::make_unique<CKbSpeller>(m_words);
+    else if (m_telex)
+        m_trie = std::make_unique<const CKbTrie>(*m_words);
 }
 
 QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
@@ -341,81 +343,9 @@ int CKbRecogniser::editBudget(int letters)
 
 void CKbRecogniser::wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const
 {
-    // Depth-first over the sorted keys as over a trie: the entries below a node share its letters,
-    // and row[j] is the least cost of typing the node's letters as the first j typed letters
-    // (a Damerau-Levenshtein row). A branch is left when no row entry is within the budget.
-    struct Walk {
-        const CKbWordResource& words;
-        const char* typed;
-        int n;
-        int budget;
-        int maxDepth;
-        std::vector<int> rows;
-        char letters[kMaxTypedLetters + 8];
-        std::vector<std::pair<uint32_t, int>> hits;
-
-        int* row(int depth) { return rows.data() + size_t(depth) * size_t(n + 1); }
-        void visit(uint32_t first, uint32_t last, int depth)
-        {
-            // Entries whose key ends here come first in the range.
-            uint32_t i = first;
-            for (; i < last && words.key(i)[depth] == '\0'; ++i) {
-                if (row(depth)[n] <= budget)
-                    hits.emplace_back(i, row(depth)[n]);
-            }
-            if (depth >= maxDepth)
-                return;
-            const int* above = row(depth);
-            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
-            int* next = row(depth + 1);
-            const char previous = depth > 0 ? letters[depth - 1] : '\0';
-            while (i < last) {
-                const char letter = words.key(i)[depth];
-                // The end of this child: keys in the range share depth letters, so their next letters rise.
-                uint32_t low = i + 1, high = last;
-                while (low < high) {
-                    const uint32_t middle = low + (high - low) / 2;
-                    if (words.key(middle)[depth] == letter)
-                        low = middle + 1;
-                    else
-                        high = middle;
-                }
-                letters[depth] = letter;
-                const int missed = letter == previous ? kCostDoubleMissed : kCostMissed;
-                next[0] = above[0] + missed;
-                int best = next[0];
-                for (int j = 1; j <= n; ++j) {
-                    const char t = typed[j - 1];
-                    int cost = above[j - 1] + substitutionCost(t, letter);
-                    cost = std::min(cost, above[j] + missed);
-                    cost = std::min(cost, next[j - 1] + (j >= 2 && typed[j - 2] == t ? kCostDoubleExtra : kCostExtra));
-                    if (twoAbove && j >= 2 && t == previous && typed[j - 2] == letter)
-                        cost = std::min(cost, twoAbove[j - 2] + kCostSwapped);
-                    next[j] = cost;
-                    best = std::min(best, cost);
-                }
-                if (best <= budget)
-                    visit(i, low, depth + 1);
-                i = low;
-            }
-        }
-    };
-    const int n = typed.size();
-    const int budget = editBudget(n);
-    Walk walk{*m_words, typed.constData(), n, budget, std::min(n + budget, kMaxTypedLetters + 4), {}, {}, {}};
-    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(n + 1));
-    for (int j = 0; j <= n; ++j)
-        walk.row(0)[j] = j * kCostExtra;
-    walk.visit(0, m_words->size(), 0);
-    for (const auto& [entry, cost] : walk.hits)
-        found(entry, cost);
-}
-
-int CKbRecogniser::substitutionCost(char typed, char intended)
-{
-    // Looked up for every letter of every trie node walked: a table made once.
+    // One key for another, by typed and intended key: a table made once.
     struct Table {
-        unsigned char cost[128][128];
+        uint8_t cost[128][128] = {};
         Table()
         {
             // One vowel for another is a common misspelling ("seperate", "definately").
@@ -423,19 +353,29 @@ int CKbRecogniser::substitutionCost(char typed, char intended)
             for (int a = 1; a < 128; ++a) {
                 const QByteArray near = neighbours(char(a));
                 for (int b = 1; b < 128; ++b) {
-                    cost[a][b] = a == b                                                 ? 0
-                                 : near.contains(char(b))                                ? kCostNeighbour
-                                 : std::strchr(vowels, a) && std::strchr(vowels, b)     ? kCostVowel
-                                                                                        : kCostOtherKey;
+                    cost[a][b] = a == b                                             ? 0
+                                 : near.contains(char(b))                            ? kCostNeighbour
+                                 : std::strchr(vowels, a) && std::strchr(vowels, b) ? kCostVowel
+                                                                                    : kCostOtherKey;
                 }
             }
         }
     };
     static const Table table;
-    const auto t = static_cast<unsigned char>(typed), i = static_cast<unsigned char>(intended);
-    if (t == 0 || i == 0 || t >= 128 || i >= 128)
-        return t == i ? 0 : kCostOtherKey;
-    return table.cost[t][i];
+    const int n = std::min<int>(typed.size(), CKbTrie::kMaxLetters);
+    if (!m_trie || n == 0)
+        return;
+    // A letter typed again right after itself costs less than any other typed as well.
+    int extra[CKbTrie::kMaxLetters + 1] = {}, firstRow[CKbTrie::kMaxLetters + 1] = {};
+    for (int j = 1; j <= n; ++j) {
+        extra[j] = j >= 2 && typed.at(j - 2) == typed.at(j - 1) ? kCostDoubleExtra : kCostExtra;
+        firstRow[j] = j * kCostExtra;
+    }
+    const CKbTrie::Costs costs {table.cost, kCostMissed, kCostDoubleMissed, kCostSwapped, extra, firstRow};
+    CKbTrie::Hits hits;
+    m_trie->within(typed.constData(), n, costs, editBudget(n), hits);
+    for (const auto& [entry, cost] : hits)
+        found(entry, cost);
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const

@@ -2,6 +2,7 @@
 #define KBRECOGNISER_H
 #include "KbPinyinDecoder.h"
 #include "KbSpeller.h"
+#include "KbTrie.h"
 #include "KbWordPairs.h"
 #include "KbWordResource.h"
 
@@ -70,11 +71,11 @@ public:
     static int editBudget(int letters);
 
 private:
-    static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
     // toneWithoutVowel: a tone key typed last is the tone even when no vowel stands before it.
     static QString telexReading(const QString& typed, bool toneWithoutVowel);
-    // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
+    // Calls found(entry, cost) for every word whose key is within the edit budget of typed (the walk of
+    // CKbTrie, with these costs).
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
@@ -101,6 +102,7 @@ private:
     uint64_t m_totalFrequency = 0;
     bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
     std::unique_ptr<const CKbSpeller> m_speller; // spelled words typed key by key (English, Russian)
+    std::unique_ptr<const CKbTrie> m_trie; // Vietnamese words, for their whole-word corrections
 };
 
 #endif

@@ -249,6 +249,8 @@ void TestHciKeyboard::recognise_data()
                                          << QByteArray("wrold") << "world" << 0 << corrected;
     QTest::newRow("a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
                                        << QByteArray("goverment") << "government" << 0 << corrected;
+    QTest::newRow("two letters, a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                    << QByteArray("nt") << "not" << 0 << corrected;
     QTest::newRow("a doubled letter typed once") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                  << QByteArray("ocurred") << "occurred" << 0 << corrected;
     QTest::newRow("a letter typed three times") << QByteArray("english_") << QByteArray("inputmode=auto")
