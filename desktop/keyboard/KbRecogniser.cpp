@@ -20,6 +20,11 @@ const int kMaxTypedLetters = 64;
 const int kMaxExactKeyed = 8; // characters and words of a keyed resource ahead of the completions
 const int kMaxSentences = 16; // splits of pinyin letters into words listed
 const double kMistypeBits = 8.0; // a mistyped key weighs as a word 256 times rarer
+// Ranking splits by word pairs, tuned on strings of the pairs' own source text that their counts
+// left out (keyboard_cases.py --held-out):
+const double kPairWordBits = 4.0;  // the cost of a word in a split, so that fewer, longer words win
+const double kPairDiscount = 0.5;  // of each pair's count, left to the pairs never seen
+const double kTextShare = 0.9;     // a word's likelihood alone: its share of the text, not of the word list
 
 struct Scored {
     uint32_t index;
@@ -48,10 +53,12 @@ QString cased(const QString& word, CKbRecogniser::Casing casing, bool capitalFir
 } // namespace
 
 CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
-                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source)
+                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source,
+                             std::shared_ptr<const CKbWordPairs> pairs)
     : m_words(std::move(words))
     , m_decoder(std::move(decoder))
     , m_source(m_decoder ? source : PinyinSource::Words)
+    , m_pairs(std::move(pairs))
 {
     for (uint32_t i = 0; m_words && i < m_words->size(); ++i) {
         m_totalFrequency += m_words->frequency(i);
@@ -470,10 +477,32 @@ double CKbRecogniser::wordBits(uint64_t frequency) const
     return wordCost + std::log2(double(m_totalFrequency) + 1.0) - std::log2(double(frequency) + 1.0);
 }
 
+double CKbRecogniser::pairBits(const CKbWordPairs::Context& before, uint32_t entry,
+                               const CKbWordPairs::Context& own) const
+{
+    const uint64_t frequency = m_words->frequency(entry);
+    if (!m_pairs)
+        return wordBits(frequency);
+    // The word's share of the running text, mixed with its count in the word list (which knows
+    // far more words, from other kinds of writing).
+    const double listed = (double(frequency) + 1.0) / (double(m_totalFrequency) + 1.0);
+    const double alone =
+        kTextShare * own.seen / std::max(1.0, double(m_pairs->textWords())) + (1.0 - kTextShare) * listed;
+    if (before.total == 0)
+        return kPairWordBits - std::log2(alone);
+    // Absolute discounting: every pair seen gives up kPairDiscount of its count to the words
+    // never seen after this one, which share it as they share the text.
+    const double total = before.total;
+    const double seen = m_pairs->count(before, CKbWordPairs::hash(m_words->text(entry)));
+    const double likelihood =
+        std::max(seen - kPairDiscount, 0.0) / total + kPairDiscount * before.distinct / total * alone;
+    return kPairWordBits - std::log2(likelihood);
+}
+
 std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted) const
 {
     // The likeliest splits of the letters into the resource's words, a split scored by the sum
-    // of its words' wordBits.
+    // of its words' pairBits, each word after the one before it.
     // A key's entries are its homophones (白衣, 白蚁 for "baiyi"): the first kHomophones of each
     // key are tried, so that a split's other readings come next when the likeliest is not meant.
     // The best `wanted` splits are kept at every position (a k-best Viterbi over the letters).
@@ -481,15 +510,18 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
     std::vector<Split> sentences;
     if (n < 4 || wanted <= 0)
         return sentences;
-    const uint32_t kHomophones = 6;
+    const uint32_t kHomophones = 16;
     struct Path {
         double cost;
         int from;      // position the last word starts at
         int fromPath;  // index of the path there
         uint32_t entry;
+        CKbWordPairs::Context after; // the words seen after the last word
     };
     std::vector<std::vector<Path>> paths(size_t(n) + 1);
-    paths[0].push_back({0.0, -1, -1, 0});
+    // The letters are taken as the start of a phrase: its first word follows the phrase start.
+    paths[0].push_back({0.0, -1, -1, 0, m_pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
+                                                : CKbWordPairs::Context()});
     for (int i = 0; i < n; ++i) {
         if (paths[size_t(i)].empty())
             continue;
@@ -505,11 +537,14 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
                  ++e) {
                 if (keyedByInitials(e))
                     continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
-                const double word = wordBits(m_words->frequency(e));
+                const CKbWordPairs::Context after =
+                    m_pairs ? m_pairs->context(CKbWordPairs::hash(m_words->text(e))) : CKbWordPairs::Context();
                 for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
-                    const Path next{paths[size_t(i)][p].cost + word, i, int(p), e};
+                    const Path& before = paths[size_t(i)][p];
+                    const Path next{before.cost + pairBits(before.after, e, after), i, int(p), e, after};
+                    // (the paths at i rise in cost, but a word's bits depend on the word before it)
                     if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
-                        break; // the paths at i rise in cost: no later one gets in either
+                        continue;
                     at.insert(std::upper_bound(at.begin(), at.end(), next,
                                                [](const Path& a, const Path& b) { return a.cost < b.cost; }),
                               next);
