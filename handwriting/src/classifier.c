@@ -1,6 +1,6 @@
 /* Character classifier: option words, model loading into the classifier area, the
  * main stage (layouts 3 and 4, Gaussian selection, normaliser), HMM rescoring,
- * fusion, pruning, plausibility rules, hidden trigger, adaptation memory.
+ * fusion, stroke-shape rescoring, pruning, plausibility rules, hidden trigger, adaptation memory.
  * Owns: the classifier manager region (head, model slots, options, feature buffers
  * and its private arena) and the blocks of the caller's adaptation memory.
  * May touch: the resource image (read only), the caller's ink (read only); nothing
@@ -103,6 +103,8 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
             if (!lenFits) break;
             if (q - p == 3 && memcmp(image + p, HWR_SUB_PRIOR, 3) == 0)
                 hwr_prior_parse(&cls->prior, image + rec, lenField); /* a bad one leaves no prior */
+            if (q - p == 3 && memcmp(image + p, HWR_SUB_STROKES, 3) == 0)
+                hwr_strokes_parse(&cls->strokes, image + rec, lenField); /* a bad one leaves none */
             p = rec + lenField;
             continue;
         }
@@ -137,6 +139,8 @@ void hwr_cls_detach(hwr_cls_t *cls)
         cls->adaptBlock[s] = -1;
     }
     cls->adapt = NULL;
+    memset(&cls->prior, 0, sizeof cls->prior); /* both point into the image */
+    memset(&cls->strokes, 0, sizeof cls->strokes);
 }
 
 const hwr_model_t *hwr_cls_model(const hwr_cls_t *cls, int slot)
@@ -740,6 +744,32 @@ int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, i
     return clamp32((a * g + b * h) / 23);
 }
 
+/* The one-character mode's stroke-shape rescoring: the first candidates with stroke shapes
+ * get weight x (their stroke distance - the least of theirs) / 16 more. The main model and
+ * the HMM read the strokes in the order written; this reads them in any order, so a stroke
+ * written out of turn or a component written apart costs far less here than a stroke of
+ * another shape. Codes without shapes (Latin, symbols) keep their distances. */
+static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
+{
+    const hwr_strokes_t *st = &cls->strokes;
+    int32_t top = n < st->top ? n : st->top;
+    if (!st->index || st->weight == 0 || top < 2) return;
+    uint8_t *in = (uint8_t *)hwr_pool_alloc(&cls->arena, HWR_STK_MAX * HWR_STK_BYTES);
+    if (!in) return;
+    int32_t ni = hwr_stroke_shapes(cls->piece, cls->piecePoints, in, &cls->arena);
+    int32_t sd[HWR_STK_TOP_MAX], least = INT32_MAX;
+    for (int32_t i = 0; i < top; i++) {
+        const uint8_t *shape = NULL;
+        int32_t nt = hwr_strokes_of(st, list[i].code, &shape);
+        sd[i] = ni > 0 && nt > 0 ? hwr_stroke_distance(in, ni, shape, nt) : -1;
+        if (sd[i] >= 0 && sd[i] < least) least = sd[i];
+    }
+    hwr_pool_free(&cls->arena, in);
+    for (int32_t i = 0; i < top; i++)
+        if (sd[i] >= 0) list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (sd[i] - least) / 16);
+    sort_by_dist(list, n);
+}
+
 /* Steps 1-9 into list; returns the candidate count. Scratch is freed in reverse order
  * so that the arena folds back to where it was. */
 static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_model_t *hm, cand_t *list,
@@ -793,6 +823,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     } else {
         sort_by_dist(list, n);
     }
+    if (cls->options & 0x1000u) stroke_stage(cls, list, n);
     /* the one-character mode (bit 12): of shapes the ink cannot tell apart the frequent one
      * leads; the text-line modes weigh their language model instead */
     if ((cls->options & 0x1000u) && cls->prior.entries) {
@@ -948,6 +979,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
         hwr_inkfeat_t f = { cls->piece, cls->feat, hm ? cls->frames : NULL, &cls->summary, 0, 0 };
         if (hwr_ink_features(pts, count, cls->range, cls->options, &cls->arena, &f) == 0) {
             if (hm) cls->frameCount = f.frameCount;
+            cls->piecePoints = f.points;
             cand_t list[HWR_SHORTLIST];
             n = classify_core(cls, m, hm, list, want);
             ink_extent_t e = ink_extent(pts, count);
