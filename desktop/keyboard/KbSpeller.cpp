@@ -18,6 +18,8 @@ const double kBitsPerCost = 0.5;
 // Heavy misspellings: only typed words this long, only words of about the same length, and only the best few
 // by shared letter pairs are priced by their edits.
 const int kPairsMinLetters = 6;
+// Fewer letters typed are only the start of a word; this many may also be a short word mistyped.
+const int kShortestWord = 2;
 const int kNearCost = CKbSpeller::kCostExtraNeighbour; // a word this near needs no search for words farther
 const int kPairsLengthSlack = 3;
 const size_t kPairsPriced = 40;
@@ -58,6 +60,9 @@ struct CKbSpeller::Typed {
             firstRow[j] = firstRow[j - 1] + extra[j];
         }
     }
+    // costs points into the object itself.
+    Typed(const Typed&) = delete;
+    Typed& operator=(const Typed&) = delete;
 };
 
 CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
@@ -93,8 +98,8 @@ int CKbSpeller::editBudget(int letters)
 {
     // The budget holds one slip of a finger (a neighbouring key, two keys swapped, a key left out or typed as
     // well beside its neighbour): a wider one walks several times as many trie nodes. Two letters are often
-    // a short word with a letter left out ("nt" for not), priced against their completions by weight.
-    return letters <= 1 ? 0 : kCostExtraNeighbour;
+    // a short word with a letter left out ("nt" for not).
+    return letters < kShortestWord ? 0 : kCostExtraNeighbour;
 }
 
 void CKbSpeller::wholeWords(const QByteArray& key, int budget, std::vector<std::pair<uint32_t, int>>& hits) const
@@ -243,11 +248,21 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
         hits.clear();
         wholeWords(key, kCostOtherKey, hits);
     }
+    // Two letters that begin a word are more likely its start than all of a mistyped short one ("wo": would,
+    // not who): their corrections weigh as completions.
+    bool beginsWord = false;
+    if (key.size() == kShortestWord) {
+        const auto range = m_words->prefixRange(key);
+        for (uint32_t i = range.first; i < range.second && !beginsWord; ++i)
+            beginsWord = !m_capital[i] || !typedLower;
+    }
     // A longer word beginning with the typed letters is a completion, whatever its edit cost.
     for (const auto& [entry, cost] : hits) {
         const bool completion = cost > 0 && std::strncmp(m_words->key(entry), key.constData(), size_t(key.size())) == 0;
-        ranked.push_back(
-            {entry, m_prior[entry] - cost * kBitsPerCost - penalty(entry), cost == 0, cost > 0 && !completion});
+        const bool corrected = cost > 0 && !completion;
+        ranked.push_back({entry,
+                          m_prior[entry] - cost * kBitsPerCost - penalty(entry) - (corrected && beginsWord ? kCostCompletion : 0.0),
+                          cost == 0, corrected});
     }
 
     const size_t kept = std::min(ranked.size(), wanted);

@@ -127,6 +127,7 @@ void TestKbSpeller::ranking_data()
     QTest::newRow("heavy misspelling by letter pairs") << "enviorment" << "environment" << "";
     QTest::newRow("a doubled letter typed once") << "adress" << "address" << "";
     QTest::newRow("two letters, a letter left out") << "cr" << "car" << "";
+    QTest::newRow("two letters beginning words: their completions first") << "he" << "hello" << "the";
     QTest::newRow("a word one slip away and one by letter pairs") << "personalitie" << "personalities"
                                                                   << "personality";
 }
