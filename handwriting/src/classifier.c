@@ -765,8 +765,18 @@ static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
         if (sd[i] >= 0 && sd[i] < least) least = sd[i];
     }
     hwr_pool_free(&cls->arena, in);
+    /* ink of fewer strokes than the leading candidate's was joined up: its strokes say less, by
+     * the square of the ratio (16 = all) */
+    int32_t lead = 0, f16 = 16;
+    while (lead < top && sd[lead] < 0) lead++;
+    if (lead < top) {
+        const uint8_t *shape = NULL;
+        int32_t nt = hwr_strokes_of(st, list[lead].code, &shape);
+        if (ni < nt) f16 = 16 * ni * ni / (nt * nt);
+    }
     for (int32_t i = 0; i < top; i++)
-        if (sd[i] >= 0) list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (sd[i] - least) / 16);
+        if (sd[i] >= 0)
+            list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (sd[i] - least) * f16 / 256);
     sort_by_dist(list, n);
 }
 

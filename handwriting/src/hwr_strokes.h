@@ -32,8 +32,9 @@ int32_t hwr_strokes_of(const hwr_strokes_t *s, uint32_t code, const uint8_t **sh
 /* The stroke shapes of a normalised piece into out (HWR_STK_BYTES a stroke, at most
  * HWR_STK_MAX strokes); returns the stroke count, 0 when scratch is short. */
 int32_t hwr_stroke_shapes(const hwr_pt16_t *piece, int32_t n, uint8_t *out, hwr_pool_t *arena);
-/* Order-free distance of two stroke sets: every stroke of each set to its nearest stroke
- * of the other, summed, per stroke of both sets, in 64-plane units x 16. Two strokes differ
+/* Order-free distance of two stroke sets: every stroke of each set to its nearest stroke of
+ * the other, or to two consecutive strokes of the other joined (a join or a split), summed,
+ * per stroke of both sets, in 64-plane units x 16. Two strokes differ
  * by their shapes about their centres (either direction) and, a quarter as much, by where
  * their centres lie: a stroke or a component written a little apart costs little, a stroke
  * of another shape much. */

@@ -120,21 +120,72 @@ static int32_t pair(const uint8_t *a, const uint8_t *b)
     return ((fwd < rev ? fwd : rev) * 16 / HWR_STK_POINTS + 2 * c) / (4 * HWR_STK_POINTS);
 }
 
+/* Two consecutive strokes as one, as when written without lifting the pen: the points at
+ * equal steps along a's points, the jump, and b's points. */
+static void join(const uint8_t *a, const uint8_t *b, uint8_t *out)
+{
+    enum { P = 2 * HWR_STK_POINTS };
+    int32_t x[P], y[P], len[P];
+    for (int32_t k = 0; k < P; k++) {
+        const uint8_t *q = (k < HWR_STK_POINTS ? a : b) + 2 * (k % HWR_STK_POINTS);
+        x[k] = q[0];
+        y[k] = q[1];
+    }
+    len[0] = 0;
+    for (int32_t k = 1; k < P; k++) {
+        int32_t dx = x[k] - x[k - 1], dy = y[k] - y[k - 1];
+        len[k] = len[k - 1] + (int32_t)hwr_isqrt((uint32_t)(dx * dx + dy * dy) * 256);
+    }
+    for (int32_t k = 0, seg = 0; k < HWR_STK_POINTS; k++) {
+        int32_t at = len[P - 1] * k / (HWR_STK_POINTS - 1);
+        while (seg + 2 < P && len[seg + 1] < at) seg++;
+        int32_t px = x[seg], py = y[seg], L = len[seg + 1] - len[seg];
+        if (L > 0) {
+            px += (x[seg + 1] - px) * (at - len[seg]) / L;
+            py += (y[seg + 1] - py) * (at - len[seg]) / L;
+        }
+        out[2 * k] = (uint8_t)px;
+        out[2 * k + 1] = (uint8_t)py;
+    }
+}
+
+static void keep_min(int32_t *v, int32_t d)
+{
+    if (d < *v) *v = d;
+}
+
 int32_t hwr_stroke_distance(const uint8_t *a, int32_t na, const uint8_t *b, int32_t nb)
 {
     if (na <= 0 || nb <= 0) return 0;
-    int32_t colMin[HWR_STK_MAX];
-    for (int32_t j = 0; j < nb; j++) colMin[j] = INT32_MAX;
-    int64_t sum = 0;
-    for (int32_t i = 0; i < na; i++) {
-        int32_t rowMin = INT32_MAX;
+    if (na > HWR_STK_MAX) na = HWR_STK_MAX;
+    if (nb > HWR_STK_MAX) nb = HWR_STK_MAX;
+    int32_t row[HWR_STK_MAX], col[HWR_STK_MAX];
+    uint8_t ja[HWR_STK_MAX * HWR_STK_BYTES], jb[HWR_STK_MAX * HWR_STK_BYTES];
+    for (int32_t i = 0; i < na; i++) row[i] = INT32_MAX;
+    for (int32_t j = 0; j < nb; j++) col[j] = INT32_MAX;
+    for (int32_t i = 0; i + 1 < na; i++) join(a + HWR_STK_BYTES * i, a + HWR_STK_BYTES * (i + 1), ja + HWR_STK_BYTES * i);
+    for (int32_t j = 0; j + 1 < nb; j++) join(b + HWR_STK_BYTES * j, b + HWR_STK_BYTES * (j + 1), jb + HWR_STK_BYTES * j);
+    for (int32_t i = 0; i < na; i++)
         for (int32_t j = 0; j < nb; j++) {
-            int32_t d = pair(a + HWR_STK_BYTES * i, b + HWR_STK_BYTES * j);
-            if (d < rowMin) rowMin = d;
-            if (d < colMin[j]) colMin[j] = d;
+            const uint8_t *sa = a + HWR_STK_BYTES * i, *sb = b + HWR_STK_BYTES * j;
+            int32_t d = pair(sa, sb);
+            keep_min(&row[i], d);
+            keep_min(&col[j], d);
+            if (j + 1 < nb) { /* a stroke for two joined (a join, or a stroke split apart in b) */
+                d = pair(sa, jb + HWR_STK_BYTES * j);
+                keep_min(&row[i], d);
+                keep_min(&col[j], d);
+                keep_min(&col[j + 1], d);
+            }
+            if (i + 1 < na) {
+                d = pair(ja + HWR_STK_BYTES * i, sb);
+                keep_min(&col[j], d);
+                keep_min(&row[i], d);
+                keep_min(&row[i + 1], d);
+            }
         }
-        sum += rowMin;
-    }
-    for (int32_t j = 0; j < nb; j++) sum += colMin[j];
+    int64_t sum = 0;
+    for (int32_t i = 0; i < na; i++) sum += row[i];
+    for (int32_t j = 0; j < nb; j++) sum += col[j];
     return (int32_t)(sum * 16 / (na + nb));
 }
