@@ -11,15 +11,16 @@ ConfigDocument ConfigDocument::parse(const QByteArray& text, QList<QByteArray>* 
         Line line;
         line.text = lines[i];
         const QByteArray trimmed = line.text.trimmed();
-        const QByteArray where = "line " + QByteArray::number(i + 1) + ": ";
+        // (built only for a dropped line: most lines parse, and this was an allocation each)
+        const auto where = [i] { return "line " + QByteArray::number(i + 1) + ": "; };
         if (line.text.contains('\0')) {
-            dropped->append(where + "holds a zero byte");
+            dropped->append(where() + "holds a zero byte");
             continue;
         }
         if (trimmed.startsWith('[')) {
             sectionBroken = !trimmed.endsWith(']') || trimmed.size() < 3;
             if (sectionBroken) {
-                dropped->append(where + "broken section header, its keys dropped");
+                dropped->append(where() + "broken section header, its keys dropped");
                 continue;
             }
             section = trimmed.mid(1, trimmed.size() - 2).trimmed();
@@ -27,11 +28,11 @@ ConfigDocument ConfigDocument::parse(const QByteArray& text, QList<QByteArray>* 
         } else if (!trimmed.isEmpty() && !trimmed.startsWith('#') && !trimmed.startsWith(';')) {
             const int eq = trimmed.indexOf('=');
             if (eq <= 0) {
-                dropped->append(where + "neither a key nor a section");
+                dropped->append(where() + "neither a key nor a section");
                 continue;
             }
             if (sectionBroken) {
-                dropped->append(where + "key under a broken section header");
+                dropped->append(where() + "key under a broken section header");
                 continue;
             }
             line.key = trimmed.left(eq).trimmed();

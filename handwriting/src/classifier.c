@@ -887,25 +887,63 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
     return 1;
 }
 
-/* A dab: one stroke whose points all lie within HWR_DAB_UNITS of each other both ways. The
- * normalised ink of a dab is a bar or a slash like any other; a pen that hardly moved wrote
- * a full stop. */
-static int is_dab(const hwr_inkpt_t *pts, int32_t count)
+/* Stroke count and box of the caller's ink (caller units: the size normalising takes away). */
+typedef struct ink_extent {
+    int32_t strokes;
+    int64_t w, h;
+} ink_extent_t;
+
+static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
 {
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, strokes = 0, down = 0;
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0;
+    ink_extent_t e = { 0, 0, 0 };
     for (int32_t i = 0; i < count; i++) {
         if (!pts[i].pen) {
             down = 0;
             continue;
         }
-        strokes += !down;
+        e.strokes += !down;
         down = 1;
         if (pts[i].x < l) l = pts[i].x;
         if (pts[i].x > r) r = pts[i].x;
         if (pts[i].y < t) t = pts[i].y;
         if (pts[i].y > b) b = pts[i].y;
     }
-    return strokes == 1 && (int64_t)r - l <= HWR_DAB_UNITS && (int64_t)b - t <= HWR_DAB_UNITS;
+    if (e.strokes > 0) {
+        e.w = (int64_t)r - l;
+        e.h = (int64_t)b - t;
+    }
+    return e;
+}
+
+/* A dab: one stroke whose points all lie within HWR_DAB_UNITS of each other both ways. The
+ * normalised ink of a dab is a bar or a slash like any other; a pen that hardly moved wrote
+ * a full stop. */
+static int is_dab(const ink_extent_t *e)
+{
+    return e->strokes == 1 && e->w <= HWR_DAB_UNITS && e->h <= HWR_DAB_UNITS;
+}
+
+static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
+
+/* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
+ * units tells them apart (in the one-character mode, where a character fills the pad). A short steep stroke puts the better of ',' and '\'' first (the
+ * others a rule's margin behind, as for a dab); a stroke longer than a mark can be puts the
+ * first other candidate before them. */
+static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    if (e->strokes != 1 || n < 2 || is_dab(e)) return;
+    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS;
+    if (shortMark && e->h < e->w) return; /* short and flat: a dash */
+    int32_t at = 0;
+    while (at < n && is_mark_code(list[at].code) != shortMark) at++;
+    if (at == 0 || at == n) return;
+    cand_t moved = list[at];
+    int32_t d = list[0].dist;
+    for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
+    list[0] = moved;
+    list[0].dist = d;
+    for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
 }
 
 /* Puts '.' first in the list of a dab (taking it from further down, or in front of the rest),
@@ -927,6 +965,26 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     return n;
 }
 
+/* One character: a ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower
+ * (about 5:8) than an O (7:10). Of the two, when the other lies within the twin margin, the one the
+ * ink's proportions in the caller's units name goes first (the two swap distances). */
+static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    if (e->strokes != 1 || n < 2 || (list[0].code != '0' && list[0].code != 'O')) return;
+    uint32_t named = e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
+    if (list[0].code == named) return;
+    for (int32_t i = 1; i < n; i++)
+        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= HWR_TWIN_MARGIN) {
+            cand_t first = list[0];
+            int32_t d = list[i].dist;
+            list[0] = list[i];
+            list[0].dist = first.dist;
+            list[i] = first;
+            list[i].dist = d;
+            return;
+        }
+}
+
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
                          int32_t *dists)
 {
@@ -943,7 +1001,12 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
             cls->piecePoints = f.points;
             cand_t list[HWR_SHORTLIST];
             n = classify_core(cls, m, hm, list, want);
-            if (is_dab(pts, count) && range_has_stop(cls, m)) n = dab_first(list, n, want);
+            ink_extent_t e = ink_extent(pts, count);
+            if (is_dab(&e) && range_has_stop(cls, m)) n = dab_first(list, n, want);
+            else if (cls->options & iHCR_OPT_STROKE_WEIGHT) { /* a line's letters may be that small */
+                mark_order(&e, list, n);
+                ring_order(&e, list, n);
+            }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;
                 dists[i] = list[i].dist;

@@ -19,6 +19,11 @@ extern "C" {
 #define HWR_SHORTLIST 50
 /* A piece of one stroke within this many caller units both ways is a dab: a full stop. */
 #define HWR_DAB_UNITS 5
+/* A piece of one stroke at most this many caller units tall and wide, and steeper than wide,
+ * is a comma or an apostrophe rather than a bar or a slash; a longer one is not a mark. */
+#define HWR_MARK_UNITS 96
+/* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O. */
+#define HWR_RING_ASPECT 66
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 

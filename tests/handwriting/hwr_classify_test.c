@@ -2,6 +2,7 @@
  * pruning (bit 4), fusion weights, plausibility rules and the hidden trigger. */
 #include <string.h>
 #include "check.h"
+#include "iHCR.h"
 #include "hwr_classifier.h"
 #include "hwr_rules.h"
 #include "testmodel.h"
@@ -366,11 +367,24 @@ static void test_rules(void)
     hwr_summary_t dLow = dUp; /* a second stroke all below the bowl's end */
     dLow.fy[1] = 70;
     dLow.ly[1] = 80;
+    /* a colon's dots against a stem with a dab below it (!) and a dab with a tail (;) */
+    hwr_summary_t dots = two_strokes(0, 0, 2, 2, 0, 60, 2, 62);
+    hwr_summary_t stemDot = two_strokes(0, 0, 2, 60, 0, 75, 1, 76);
+    hwr_summary_t dotTail = two_strokes(0, 0, 2, 2, 0, 40, 4, 52);
+    /* a bracket's bars end at its stem; an I's cross it */
+    hwr_summary_t bracket = two_strokes(0, 0, 2, 100, 0, 0, 40, 2), serifI = two_strokes(30, 0, 34, 100, 0, 0, 64, 2);
+    bracket.strokes = serifI.strokes = 3;
+    bracket.bl[2] = 0, bracket.bt[2] = 98, bracket.br[2] = 40, bracket.bb[2] = 100;
+    serifI.bl[2] = 0, serifI.bt[2] = 98, serifI.br[2] = 64, serifI.bb[2] = 100;
+    serifI.L = 0, serifI.R = 64;
     struct { uint32_t code; const hwr_summary_t *s; int pen; } common[] = {
         { 'z', &zLow, 0 },     { 'Z', &zFar, 1 },     { 'd', &dUp, 0 },   { 'd', &dLow, 1 },
         { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &steeper, 0 }, { '/', &bar, 1 },
         { 'Z', &three, 0 },    { 'Z', &four, 1 },     { '4', &three, 0 }, { '4', &four, 1 },
         { '7', &sevenTouch, 0 }, { '7', &sevenApart, 1 }, { '7', &four, 1 },
+        { ':', &dots, 0 },       { ':', &stemDot, 1 },    { ':', &dotTail, 1 }, { '!', &stemDot, 0 },
+        { '\\', &steep, 0 },    { '\\', &bar, 1 },       { '[', &bracket, 0 }, { '[', &serifI, 1 },
+        { ']', &serifI, 1 },
     };
     for (size_t i = 0; i < sizeof common / sizeof common[0]; i++) {
         int p = hwr_rule_penalties(common[i].s, common[i].code);
@@ -830,6 +844,59 @@ static void test_learning(void)
     CHECK_EQ(hwr_rd16(adapt + 4 + 8 + 10), 255);
 }
 
+/* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
+ * stroke is a comma or an apostrophe, a long one not; a narrow ring is 0 and a round one O (when
+ * the two lie close). */
+static void test_marks_and_rings(void)
+{
+    static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
+    struct {
+        uint32_t near, far;
+        int32_t farDelta; /* how far the second class's prototype lies from the ink */
+        int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
+        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear) */
+        uint32_t first;
+    } rows[] = {
+        { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
+        { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
+        { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
+        { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
+        { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
+        { 'O', '0', 20, 50, 80, 1, '0' },       /* a narrow ring */
+        { '0', 'O', 20, 70, 80, 1, 'O' },       /* a round one */
+        { 'O', '0', 4000, 50, 80, 1, 'O' },     /* narrow, but the models say O by far */
+        { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
+    };
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        tm_ink_t *ink = &inks[15];
+        memset(ink, 0, sizeof *ink);
+        int32_t xy[34];
+        int32_t points = 2;
+        if (rows[r].ring == 1) {
+            for (int i = 0; i <= 16; i++) {
+                xy[2 * i] = 500 + rows[r].w * kCos[(i + 12) % 16] / 2000;
+                xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
+            }
+            points = 17;
+        } else {
+            xy[0] = 500 + rows[r].w, xy[1] = 500, xy[2] = 500, xy[3] = 500 + rows[r].h;
+        }
+        tm_stroke(ink, xy, points);
+        tm_class_t g[2] = { mk(rows[r].near, 0x0F, 15), mk(rows[r].far, 0x0F, 15) };
+        g[1].delta[0] = rows[r].farDelta;
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | 0x0F);
+        hwr_cls_set_option(cls, 0x02000000u | (rows[r].ring == 2 ? 0 : iHCR_OPT_STROKE_WEIGHT));
+        int32_t n = classify(15, 16);
+        if (n < 2 || codes[0] != rows[r].first)
+            fprintf(stderr, "mark row %zu: %d candidates, first %x, %d apart\n", r, (int)n, (unsigned)codes[0],
+                    n > 1 ? (int)(dists[1] - dists[0]) : 0);
+        CHECK_EQ(n, 2);
+        CHECK_EQ(codes[0], rows[r].first);
+        CHECK(dists[0] <= dists[1]);
+    }
+}
+
 int main(void)
 {
     for (int k = 0; k < 16; k++) tm_shape(k, &inks[k]);
@@ -848,6 +915,7 @@ int main(void)
     test_strokes();
     test_tap();
     test_dab();
+    test_marks_and_rings();
     test_score_weight();
     test_trigger();
     test_learning();

@@ -2,6 +2,8 @@
 // parses again with nothing dropped and to the same text, and keeps its values through an edit.
 #include "ConfigDocument.h"
 
+#include <QSet>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!again.isEmpty() || reread.text() != text)
         std::abort();
     // Every key the kept text names answers the same value before and after an edit elsewhere.
+    // A key not found once is not asked again: each lookup walks the whole document, and texts
+    // of many keys in sections made this loop quadratic (most of the target's time).
+    QSet<QByteArray> absent;
     for (const QByteArray& line : text.split('\n')) {
         const int eq = line.indexOf('=');
         const QByteArray key = line.left(eq).trimmed();
@@ -23,8 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || !ConfigDocument::validName(key.constData(), false))
             continue;
         QByteArray before, after;
-        if (!reread.value(QByteArray(), key, &before))
+        if (absent.contains(key))
             continue;
+        if (!reread.value(QByteArray(), key, &before)) {
+            absent.insert(key);
+            continue;
+        }
         ConfigDocument edited = reread;
         edited.setValue("fuzz_other", "fuzz_key", "1");
         if (!edited.value(QByteArray(), key, &after) || after != before)
