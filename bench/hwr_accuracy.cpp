@@ -638,7 +638,8 @@ int main(int argc, char** argv)
     judge(formFig[0].pStrict() >= 97.0, fmt("written letters strict top-1 (%.2f%%)", formFig[0].pStrict()));
     judge(formFig[1].pStrict() >= 99.0, fmt("written digits top-1 (%.2f%%)", formFig[1].pStrict()));
     judge(formFig[2].pShape() >= 95.0, fmt("written punctuation top-1 (%.2f%%)", formFig[2].pShape()));
-    if (!latinOnly) judge(frequentLost == 0, fmt("frequent characters first (%.0f lost)", (double)frequentLost));
+    if (!latinOnly)
+        judge(frequentLost == 0, fmt("no frequent character losing first place to a symbol or a rare character (%.0f)", (double)frequentLost));
     judge(scripts.cyrillic.p1() >= 97.0, fmt("Cyrillic top-1 (%.2f%%)", scripts.cyrillic.p1()));
     judge(scripts.cyrillic.p8() >= 99.5, fmt("Cyrillic top-8 (%.2f%%)", scripts.cyrillic.p8()));
     judge(scripts.twinsRussian.p1() >= 99.0, fmt("Cyrillic first on same-shape pairs (%.2f%%)", scripts.twinsRussian.p1()));

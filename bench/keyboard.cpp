@@ -109,7 +109,10 @@ int main()
     report("keyboard recognition per keystroke, english", english);
     report("keyboard recognition per keystroke, viet", viet);
     report("keyboard recognition per keystroke, pinyin", pinyin);
-    const bool accuracy = keyboardAccuracy(KB_CASES_FILE, root);
+    // KB_BENCH_CASES names another list of queries (keyboard_cases.py --held-out writes one).
+    const QByteArray cases = qEnvironmentVariableIsEmpty("KB_BENCH_CASES") ? QByteArray(KB_CASES_FILE)
+                                                                           : qgetenv("KB_BENCH_CASES");
+    const bool accuracy = keyboardAccuracy(cases.constData(), root);
     hci_release();
     if (!accuracy)
         return 1;

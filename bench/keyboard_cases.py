@@ -19,26 +19,36 @@ reading, so the key is certain):
   py-text           two or three consecutive words of Chinese running text (the zh_CN man pages
                     of manpages-zh) typed as one string, the text split into words as jieba does
                     without its model of unknown words (the likeliest split by jieba's counts)
+  py-sentence       a whole phrase or sentence of that text (a run of Chinese characters between
+                    punctuation or other letters) of two to six words and three characters or more,
+                    typed as one string; a word is keyed by its characters' one reading, else by the
+                    one spelling the pinyin word list gives it (的: "de"); a sentence holding a word
+                    of two spellings is left out
 Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
   vi-endtone-raw    typed in Telex with the tone key last, as keys ("tieengs" for tiếng)
   vi-endtone-field  the same as the field reads it after the composer ("tiêngs")
   vi-onekey         the word's letters with one key replaced by a neighbouring one, the tone key last
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
-usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT OUTPUT"""
+usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT PINYIN_WORDS OUTPUT
+       keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT
+The second form writes only py-text and py-sentence, from the files of the word pairs' training
+text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on."""
 import math
 import os
 import random
 import re
 import sys
 import unicodedata
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "handwriting", "gen"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop", "keyboard"))
 from unihan_tables import readings_of, toneless, unihan  # noqa: E402
-from viet_counts import man_lines  # noqa: E402
+from viet_counts import lines_of  # noqa: E402
 
 PER_KIND = 300
+SENTENCE_WORDS = 6  # the most words of a py-sentence
 TOP_WORDS = 20000
 SEED = 18
 # Keys next to each key of a QWERTY keyboard (same row and the rows above and below).
@@ -220,7 +230,7 @@ def vietnamese_cases(dic, rng):
     return cases
 
 
-def text_cases(jieba_dict, zh_text, readings, rng):
+def text_cases(jieba_dict, pinyin_words, files, readings, rng):
     counts = {}
     with open(jieba_dict, encoding="utf-8") as f:
         for line in f:
@@ -245,36 +255,78 @@ def text_cases(jieba_dict, zh_text, readings, rng):
             j = start[j]
         return words
 
+    # A sentence's word is keyed by its characters' one reading, or else by the one spelling the
+    # word list gives it (的 is "de" in words); a word of two spellings leaves its sentence out.
+    spellings = {}
+    with open(pinyin_words, encoding="utf-8") as f:
+        for line in f:
+            key, text, _ = line.rstrip("\n").split("\t")
+            if len(key) > len(text):  # not its initials
+                spellings.setdefault(text, set()).add(key)
+
+    def key_of(word):
+        if all(len(readings.get(c, ())) == 1 for c in word):
+            return "".join(readings[c][0] for c in word)
+        keys = spellings.get(word, ())
+        return next(iter(keys)) if len(keys) == 1 else None
+
     certain = lambda word: all(len(readings.get(c, ())) == 1 for c in word)  # noqa: E731
-    windows = set()
-    for folder, _, files in sorted(os.walk(zh_text)):
-        for name in sorted(files):
-            if not name.endswith(".gz"):
-                continue
-            for line in man_lines(os.path.join(folder, name)):
-                for run in re.findall(r"[\u4e00-\u9fff]+", line):
-                    words = split(run)
-                    for size in (2, 3):
-                        for i in range(len(words) - size + 1):
-                            window = words[i:i + size]
-                            if all(w in counts for w in window) and sum(map(len, window)) >= 3 \
-                                    and all(certain(w) for w in window):
-                                windows.add("".join(window))
-    return [("py-text", "".join(readings[c][0] for c in text), text)
-            for text in rng.sample(sorted(windows), min(PER_KIND, len(windows)))]
+    windows, sentences = set(), {}
+    for path in files:
+        for line in lines_of(path):
+            for run in re.findall(r"[\u4e00-\u9fff]+", line):
+                words = split(run)
+                for size in (2, 3):
+                    for i in range(len(words) - size + 1):
+                        window = words[i:i + size]
+                        if all(w in counts for w in window) and sum(map(len, window)) >= 3 \
+                                and all(certain(w) for w in window):
+                            windows.add("".join(window))
+                if 2 <= len(words) <= SENTENCE_WORDS and len(run) >= 3 and all(w in counts for w in words):
+                    keys = [key_of(w) for w in words]
+                    if all(keys):
+                        sentences["".join(words)] = "".join(keys)
+    cases = [("py-text", "".join(readings[c][0] for c in text), text)
+             for text in rng.sample(sorted(windows), min(PER_KIND, len(windows)))]
+    cases += [("py-sentence", sentences[text], text)
+              for text in rng.sample(sorted(sentences), min(PER_KIND, len(sentences)))]
+    return cases
+
+
+def text_files(folder, suffixes, hold_out=0):
+    """The files of a text folder; with hold_out, only those pinyin_pairs.py --hold-out leaves out."""
+    found = []
+    for top, _, names in sorted(os.walk(folder)):
+        for name in sorted(names):
+            path = os.path.join(top, name)
+            relative = os.path.relpath(path, folder)
+            if name.endswith(suffixes) and (not hold_out or zlib.crc32(relative.encode()) % hold_out == 0):
+                found.append(path)
+    return found
 
 
 def main():
-    if len(sys.argv) != 9:
+    if len(sys.argv) == 8 and sys.argv[1] == "--held-out":
+        hold_out, zh_train, jieba_dict, pinyin_words, unihan_dir, output = sys.argv[2:]
+        rng = random.Random(SEED + 1)
+        files = text_files(zh_train, (".html", ".mo"), int(hold_out))
+        cases = text_cases(jieba_dict, pinyin_words, files, mandarin_readings(unihan_dir), rng)
+        write(cases, output)
+        return
+    if len(sys.argv) != 10:
         sys.exit(__doc__)
-    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, zh_text, output = sys.argv[1:]
+    en_counts, ru_counts, codespell, jieba_dict, unihan_dir, vi_dic, zh_text, pinyin_words, output = sys.argv[1:]
     rng = random.Random(SEED)
     readings = mandarin_readings(unihan_dir)
     cases = english_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, rng) \
         + pinyin_cases(jieba_dict, readings, rng) \
         + typo_cases("ru", lm_words(ru_counts, "".join(RU_ROWS)), russian_near(), rng) \
         + vietnamese_cases(vi_dic, rng) \
-        + text_cases(jieba_dict, zh_text, readings, rng)
+        + text_cases(jieba_dict, pinyin_words, text_files(zh_text, (".gz",)), readings, rng)
+    write(cases, output)
+
+
+def write(cases, output):
     tmp = output + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.writelines("%s\t%s\t%s\n" % case for case in cases)

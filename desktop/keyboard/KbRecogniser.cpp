@@ -20,6 +20,11 @@ const int kMaxTypedLetters = 64;
 const int kMaxExactKeyed = 8; // characters and words of a keyed resource ahead of the completions
 const int kMaxSentences = 16; // splits of pinyin letters into words listed
 const double kMistypeBits = 8.0; // a mistyped key weighs as a word 256 times rarer
+// Ranking splits by word pairs, tuned on strings of the pairs' own source text that their counts
+// left out (keyboard_cases.py --held-out):
+const double kPairWordBits = 4.0;  // the cost of a word in a split, so that fewer, longer words win
+const double kPairDiscount = 0.5;  // of each pair's count, left to the pairs never seen
+const double kTextShare = 0.9;     // a word's likelihood alone: its share of the text, not of the word list
 
 struct Scored {
     uint32_t index;
@@ -48,10 +53,12 @@ QString cased(const QString& word, CKbRecogniser::Casing casing, bool capitalFir
 } // namespace
 
 CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
-                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source)
+                             std::shared_ptr<const CKbPinyinDecoder> decoder, PinyinSource source,
+                             std::shared_ptr<const CKbWordPairs> pairs)
     : m_words(std::move(words))
     , m_decoder(std::move(decoder))
     , m_source(m_decoder ? source : PinyinSource::Words)
+    , m_pairs(std::move(pairs))
 {
     for (uint32_t i = 0; m_words && i < m_words->size(); ++i) {
         m_totalFrequency += m_words->frequency(i);
@@ -62,6 +69,8 @@ CKbRecogniser::CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
     }
     if (m_words && m_words->kind() == CKbWordResource::Kind::Spelled && !m_telex)
         m_speller = std::make_unique<CKbSpeller>(m_words);
+    else if (m_telex)
+        m_trie = std::make_unique<const CKbTrie>(*m_words);
 }
 
 QString CKbRecogniser::telexReading(const QString& typed, bool toneWithoutVowel)
@@ -334,81 +343,9 @@ int CKbRecogniser::editBudget(int letters)
 
 void CKbRecogniser::wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const
 {
-    // Depth-first over the sorted keys as over a trie: the entries below a node share its letters,
-    // and row[j] is the least cost of typing the node's letters as the first j typed letters
-    // (a Damerau-Levenshtein row). A branch is left when no row entry is within the budget.
-    struct Walk {
-        const CKbWordResource& words;
-        const char* typed;
-        int n;
-        int budget;
-        int maxDepth;
-        std::vector<int> rows;
-        char letters[kMaxTypedLetters + 8];
-        std::vector<std::pair<uint32_t, int>> hits;
-
-        int* row(int depth) { return rows.data() + size_t(depth) * size_t(n + 1); }
-        void visit(uint32_t first, uint32_t last, int depth)
-        {
-            // Entries whose key ends here come first in the range.
-            uint32_t i = first;
-            for (; i < last && words.key(i)[depth] == '\0'; ++i) {
-                if (row(depth)[n] <= budget)
-                    hits.emplace_back(i, row(depth)[n]);
-            }
-            if (depth >= maxDepth)
-                return;
-            const int* above = row(depth);
-            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
-            int* next = row(depth + 1);
-            const char previous = depth > 0 ? letters[depth - 1] : '\0';
-            while (i < last) {
-                const char letter = words.key(i)[depth];
-                // The end of this child: keys in the range share depth letters, so their next letters rise.
-                uint32_t low = i + 1, high = last;
-                while (low < high) {
-                    const uint32_t middle = low + (high - low) / 2;
-                    if (words.key(middle)[depth] == letter)
-                        low = middle + 1;
-                    else
-                        high = middle;
-                }
-                letters[depth] = letter;
-                const int missed = letter == previous ? kCostDoubleMissed : kCostMissed;
-                next[0] = above[0] + missed;
-                int best = next[0];
-                for (int j = 1; j <= n; ++j) {
-                    const char t = typed[j - 1];
-                    int cost = above[j - 1] + substitutionCost(t, letter);
-                    cost = std::min(cost, above[j] + missed);
-                    cost = std::min(cost, next[j - 1] + (j >= 2 && typed[j - 2] == t ? kCostDoubleExtra : kCostExtra));
-                    if (twoAbove && j >= 2 && t == previous && typed[j - 2] == letter)
-                        cost = std::min(cost, twoAbove[j - 2] + kCostSwapped);
-                    next[j] = cost;
-                    best = std::min(best, cost);
-                }
-                if (best <= budget)
-                    visit(i, low, depth + 1);
-                i = low;
-            }
-        }
-    };
-    const int n = typed.size();
-    const int budget = editBudget(n);
-    Walk walk{*m_words, typed.constData(), n, budget, std::min(n + budget, kMaxTypedLetters + 4), {}, {}, {}};
-    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(n + 1));
-    for (int j = 0; j <= n; ++j)
-        walk.row(0)[j] = j * kCostExtra;
-    walk.visit(0, m_words->size(), 0);
-    for (const auto& [entry, cost] : walk.hits)
-        found(entry, cost);
-}
-
-int CKbRecogniser::substitutionCost(char typed, char intended)
-{
-    // Looked up for every letter of every trie node walked: a table made once.
+    // One key for another, by typed and intended key: a table made once.
     struct Table {
-        unsigned char cost[128][128];
+        uint8_t cost[128][128] = {};
         Table()
         {
             // One vowel for another is a common misspelling ("seperate", "definately").
@@ -416,19 +353,29 @@ int CKbRecogniser::substitutionCost(char typed, char intended)
             for (int a = 1; a < 128; ++a) {
                 const QByteArray near = neighbours(char(a));
                 for (int b = 1; b < 128; ++b) {
-                    cost[a][b] = a == b                                                 ? 0
-                                 : near.contains(char(b))                                ? kCostNeighbour
-                                 : std::strchr(vowels, a) && std::strchr(vowels, b)     ? kCostVowel
-                                                                                        : kCostOtherKey;
+                    cost[a][b] = a == b                                             ? 0
+                                 : near.contains(char(b))                            ? kCostNeighbour
+                                 : std::strchr(vowels, a) && std::strchr(vowels, b) ? kCostVowel
+                                                                                    : kCostOtherKey;
                 }
             }
         }
     };
     static const Table table;
-    const auto t = static_cast<unsigned char>(typed), i = static_cast<unsigned char>(intended);
-    if (t == 0 || i == 0 || t >= 128 || i >= 128)
-        return t == i ? 0 : kCostOtherKey;
-    return table.cost[t][i];
+    const int n = std::min<int>(typed.size(), CKbTrie::kMaxLetters);
+    if (!m_trie || n == 0)
+        return;
+    // A letter typed again right after itself costs less than any other typed as well.
+    int extra[CKbTrie::kMaxLetters + 1] = {}, firstRow[CKbTrie::kMaxLetters + 1] = {};
+    for (int j = 1; j <= n; ++j) {
+        extra[j] = j >= 2 && typed.at(j - 2) == typed.at(j - 1) ? kCostDoubleExtra : kCostExtra;
+        firstRow[j] = j * kCostExtra;
+    }
+    const CKbTrie::Costs costs {table.cost, kCostMissed, kCostDoubleMissed, kCostSwapped, extra, firstRow};
+    CKbTrie::Hits hits;
+    m_trie->within(typed.constData(), n, costs, editBudget(n), hits);
+    for (const auto& [entry, cost] : hits)
+        found(entry, cost);
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCandidates(const QByteArray& key) const
@@ -530,10 +477,32 @@ double CKbRecogniser::wordBits(uint64_t frequency) const
     return wordCost + std::log2(double(m_totalFrequency) + 1.0) - std::log2(double(frequency) + 1.0);
 }
 
+double CKbRecogniser::pairBits(const CKbWordPairs::Context& before, uint32_t entry,
+                               const CKbWordPairs::Context& own) const
+{
+    const uint64_t frequency = m_words->frequency(entry);
+    if (!m_pairs)
+        return wordBits(frequency);
+    // The word's share of the running text, mixed with its count in the word list (which knows
+    // far more words, from other kinds of writing).
+    const double listed = (double(frequency) + 1.0) / (double(m_totalFrequency) + 1.0);
+    const double alone =
+        kTextShare * own.seen / std::max(1.0, double(m_pairs->textWords())) + (1.0 - kTextShare) * listed;
+    if (before.total == 0)
+        return kPairWordBits - std::log2(alone);
+    // Absolute discounting: every pair seen gives up kPairDiscount of its count to the words
+    // never seen after this one, which share it as they share the text.
+    const double total = before.total;
+    const double seen = m_pairs->count(before, CKbWordPairs::hash(m_words->text(entry)));
+    const double likelihood =
+        std::max(seen - kPairDiscount, 0.0) / total + kPairDiscount * before.distinct / total * alone;
+    return kPairWordBits - std::log2(likelihood);
+}
+
 std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted) const
 {
     // The likeliest splits of the letters into the resource's words, a split scored by the sum
-    // of its words' wordBits.
+    // of its words' pairBits, each word after the one before it.
     // A key's entries are its homophones (白衣, 白蚁 for "baiyi"): the first kHomophones of each
     // key are tried, so that a split's other readings come next when the likeliest is not meant.
     // The best `wanted` splits are kept at every position (a k-best Viterbi over the letters).
@@ -541,15 +510,18 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
     std::vector<Split> sentences;
     if (n < 4 || wanted <= 0)
         return sentences;
-    const uint32_t kHomophones = 6;
+    const uint32_t kHomophones = 16;
     struct Path {
         double cost;
         int from;      // position the last word starts at
         int fromPath;  // index of the path there
         uint32_t entry;
+        CKbWordPairs::Context after; // the words seen after the last word
     };
     std::vector<std::vector<Path>> paths(size_t(n) + 1);
-    paths[0].push_back({0.0, -1, -1, 0});
+    // The letters are taken as the start of a phrase: its first word follows the phrase start.
+    paths[0].push_back({0.0, -1, -1, 0, m_pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
+                                                : CKbWordPairs::Context()});
     for (int i = 0; i < n; ++i) {
         if (paths[size_t(i)].empty())
             continue;
@@ -565,11 +537,14 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
                  ++e) {
                 if (keyedByInitials(e))
                     continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
-                const double word = wordBits(m_words->frequency(e));
+                const CKbWordPairs::Context after =
+                    m_pairs ? m_pairs->context(CKbWordPairs::hash(m_words->text(e))) : CKbWordPairs::Context();
                 for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
-                    const Path next{paths[size_t(i)][p].cost + word, i, int(p), e};
+                    const Path& before = paths[size_t(i)][p];
+                    const Path next{before.cost + pairBits(before.after, e, after), i, int(p), e, after};
+                    // (the paths at i rise in cost, but a word's bits depend on the word before it)
                     if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
-                        break; // the paths at i rise in cost: no later one gets in either
+                        continue;
                     at.insert(std::upper_bound(at.begin(), at.end(), next,
                                                [](const Path& a, const Path& b) { return a.cost < b.cost; }),
                               next);

@@ -2,6 +2,8 @@
 #define KBRECOGNISER_H
 #include "KbPinyinDecoder.h"
 #include "KbSpeller.h"
+#include "KbTrie.h"
+#include "KbWordPairs.h"
 #include "KbWordResource.h"
 
 #include <QString>
@@ -40,9 +42,12 @@ public:
     // decoder's sentence, then the two lists in turn).
     enum class PinyinSource { Words, Decoder, Merged };
 
+    // pairs: how often one word follows another, for ranking the splits of a keyed resource's
+    // letters (without it a split is ranked by its words' counts alone).
     explicit CKbRecogniser(std::shared_ptr<const CKbWordResource> words,
                            std::shared_ptr<const CKbPinyinDecoder> decoder = nullptr,
-                           PinyinSource source = PinyinSource::Merged);
+                           PinyinSource source = PinyinSource::Merged,
+                           std::shared_ptr<const CKbWordPairs> pairs = nullptr);
 
     // Upper and Lower case every candidate wholly. Auto keeps the word list's own case, except
     // that letters typed with a capital first give the candidate a capital first, and two or more
@@ -66,11 +71,11 @@ public:
     static int editBudget(int letters);
 
 private:
-    static int substitutionCost(char typed, char intended);
     bool hasWord(const QString& text) const;
     // toneWithoutVowel: a tone key typed last is the tone even when no vowel stands before it.
     static QString telexReading(const QString& typed, bool toneWithoutVowel);
-    // Calls found(entry, cost) for every word whose key is within the edit budget of typed.
+    // Calls found(entry, cost) for every word whose key is within the edit budget of typed (the walk of
+    // CKbTrie, with these costs).
     void wholeWords(const QByteArray& typed, const std::function<void(uint32_t, int)>& found) const;
     std::vector<Candidate> keyedCandidates(const QByteArray& key) const;
     static bool isSingleCharacter(const char* utf8);
@@ -80,18 +85,24 @@ private:
     std::vector<Candidate> keyedCorrections(const QByteArray& key) const;
     struct Split {
         QString text;
-        double bits; // the sum of its words' wordBits
+        double bits; // the sum of its words' pairBits
     };
     // Up to `wanted` splits of the letters into words, likeliest first (one-word splits left out).
     std::vector<Split> segmented(const QByteArray& key, int wanted) const;
     double wordBits(uint64_t frequency) const;
+    // wordBits of an entry (whose own counts in the text are `own`) after a word of the counts
+    // `before`: the likelihood that it follows that word in running text, backed off to its own
+    // likelihood for pairs seldom or never seen.
+    double pairBits(const CKbWordPairs::Context& before, uint32_t entry, const CKbWordPairs::Context& own) const;
 
     std::shared_ptr<const CKbWordResource> m_words;
     std::shared_ptr<const CKbPinyinDecoder> m_decoder;
     PinyinSource m_source;
+    std::shared_ptr<const CKbWordPairs> m_pairs;
     uint64_t m_totalFrequency = 0;
     bool m_telex = false; // Vietnamese words: the typed letters are read as Telex
     std::unique_ptr<const CKbSpeller> m_speller; // spelled words typed key by key (English, Russian)
+    std::unique_ptr<const CKbTrie> m_trie; // Vietnamese words, for their whole-word corrections
 };
 
 #endif

@@ -8,8 +8,8 @@
 
 namespace {
 
-const int kMaxTypedLetters = 64;
-const int kOutOfReach = 1 << 20;
+const int kMaxTypedLetters = CKbTrie::kMaxLetters;
+const int kOutOfReach = CKbTrie::kOutOfReach;
 // The weights' parts, in bits (the edit costs are in half bits).
 const double kFrequencyWeight = 0.35;
 const double kCostCompletion = 8.0; // a longer word beginning with the typed letters
@@ -18,6 +18,8 @@ const double kBitsPerCost = 0.5;
 // Heavy misspellings: only typed words this long, only words of about the same length, and only the best few
 // by shared letter pairs are priced by their edits.
 const int kPairsMinLetters = 6;
+// Fewer letters typed are only the start of a word; this many may also be a short word mistyped.
+const int kShortestWord = 2;
 const int kNearCost = CKbSpeller::kCostExtraNeighbour; // a word this near needs no search for words farther
 const int kPairsLengthSlack = 3;
 const size_t kPairsPriced = 40;
@@ -35,12 +37,16 @@ struct CKbSpeller::Typed {
     const char* letters;
     int n;
     int extra[kMaxTypedLetters + 1]; // extra[j]: cost of typed letter j - 1 being one too many
+    int firstRow[kMaxTypedLetters + 1]; // the first j typed letters all too many
+    CKbTrie::Costs costs;
 
     Typed(const QByteArray& key, const CKbSpeller& speller)
         : letters(key.constData())
         , n(std::min<int>(key.size(), kMaxTypedLetters))
+        , costs {speller.m_substitution, kCostMissed, kCostDoubleMissed, kCostSwapped, extra, firstRow}
     {
         extra[0] = 0;
+        firstRow[0] = 0;
         for (int j = 1; j <= n; ++j) {
             const char t = letters[j - 1];
             const char before = j >= 2 ? letters[j - 2] : '\0';
@@ -51,47 +57,12 @@ struct CKbSpeller::Typed {
                 extra[j] = CKbSpeller::kCostExtraNeighbour;
             else
                 extra[j] = CKbSpeller::kCostExtraOther;
+            firstRow[j] = firstRow[j - 1] + extra[j];
         }
     }
-
-    // Row r of the Damerau-Levenshtein table: next[j] is the least cost of typing the word's first r letters
-    // (the last of them `letter`) as the first j typed letters, from the rows of the letters before. Only the
-    // cells within `band` of the diagonal are filled, the cells just outside it set out of reach. Returns the
-    // row's least entry.
-    template <typename Substitution>
-    int fill(const int* above, const int* twoAbove, int* next, int r, int band, char letter, char previous,
-             const Substitution& substitution) const
-    {
-        const int missed = letter == previous ? CKbSpeller::kCostDoubleMissed : CKbSpeller::kCostMissed;
-        const int low = std::max(0, r - band), high = std::min(n, r + band);
-        int best = kOutOfReach;
-        if (low == 0) {
-            next[0] = above[0] + missed;
-            best = next[0];
-        } else {
-            next[low - 1] = kOutOfReach;
-        }
-        for (int j = std::max(1, low); j <= high; ++j) {
-            const char t = letters[j - 1];
-            int cost = above[j - 1] + substitution(t, letter);
-            cost = std::min(cost, above[j] + missed);
-            cost = std::min(cost, next[j - 1] + extra[j]);
-            if (twoAbove && j >= 2 && t == previous && letters[j - 2] == letter && t != letter)
-                cost = std::min(cost, twoAbove[j - 2] + CKbSpeller::kCostSwapped);
-            next[j] = cost;
-            best = std::min(best, cost);
-        }
-        if (high < n)
-            next[high + 1] = kOutOfReach;
-        return best;
-    }
-
-    void firstRow(int* row) const
-    {
-        row[0] = 0;
-        for (int j = 1; j <= n; ++j)
-            row[j] = row[j - 1] + extra[j];
-    }
+    // costs points into the object itself.
+    Typed(const Typed&) = delete;
+    Typed& operator=(const Typed&) = delete;
 };
 
 CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
@@ -118,117 +89,28 @@ CKbSpeller::CKbSpeller(std::shared_ptr<const CKbWordResource> words)
                                                                              : kCostOtherKey;
         }
     }
-    m_nodes.emplace_back();
-    if (count)
-        build(0, 0, count, 0);
+    if (m_words)
+        m_trie = std::make_unique<const CKbTrie>(*m_words);
     indexPairs();
-}
-
-void CKbSpeller::build(uint32_t node, uint32_t first, uint32_t last, int depth)
-{
-    // Entries [first, last) share their first depth letters, those whose key ends here first; the children
-    // of a node lie side by side.
-    uint32_t i = first;
-    while (i < last && m_words->key(i)[depth] == '\0')
-        ++i;
-    m_nodes[node].entryBegin = first;
-    m_nodes[node].endCount = i - first;
-    std::vector<std::pair<uint32_t, uint32_t>> children;
-    while (i < last) {
-        const char letter = m_words->key(i)[depth];
-        uint32_t end = i + 1;
-        while (end < last && m_words->key(end)[depth] == letter)
-            ++end;
-        children.emplace_back(i, end);
-        i = end;
-    }
-    const uint32_t firstChild = uint32_t(m_nodes.size());
-    m_nodes[node].firstChild = firstChild;
-    m_nodes[node].childCount = uint16_t(children.size());
-    m_nodes.resize(m_nodes.size() + children.size());
-    for (size_t c = 0; c < children.size(); ++c)
-        m_nodes[firstChild + c].letter = m_words->key(children[c].first)[depth];
-    for (size_t c = 0; c < children.size(); ++c)
-        build(firstChild + uint32_t(c), children[c].first, children[c].second, depth + 1);
 }
 
 int CKbSpeller::editBudget(int letters)
 {
-    // Two letters are more likely the start of a word than all of a mistyped one. The budget holds one slip
-    // of a finger (a neighbouring key, two keys swapped, a key left out or typed as well beside its
-    // neighbour): a wider one walks several times as many trie nodes.
-    return letters <= 2 ? 0 : kCostExtraNeighbour;
+    // The budget holds one slip of a finger (a neighbouring key, two keys swapped, a key left out or typed as
+    // well beside its neighbour): a wider one walks several times as many trie nodes. Two letters are often
+    // a short word with a letter left out ("nt" for not).
+    return letters < kShortestWord ? 0 : kCostExtraNeighbour;
 }
 
 void CKbSpeller::wholeWords(const QByteArray& key, int budget, std::vector<std::pair<uint32_t, int>>& hits) const
 {
-    // Depth first over the trie; row(depth) belongs to the node being walked at that depth, and a branch is
-    // left when no entry of its row is within the budget.
-    struct Walk {
-        const CKbSpeller& speller;
-        const Typed typed;
-        const int budget;
-        const int band;
-        const int maxDepth;
-        std::vector<int> rows;
-        char path[kMaxTypedLetters * 2 + 2];
-        std::vector<std::pair<uint32_t, int>>& hits;
-
-        int* row(int depth) { return rows.data() + size_t(depth) * size_t(typed.n + 1); }
-        void visit(const Node& node, int depth)
-        {
-            const int n = typed.n;
-            // Cells off the band hold no cost of this branch.
-            if (std::abs(depth - n) <= band && row(depth)[n] <= budget) {
-                for (uint32_t e = node.entryBegin; e < node.entryBegin + node.endCount; ++e)
-                    hits.emplace_back(e, row(depth)[n]);
-            }
-            if (depth >= maxDepth)
-                return;
-            const int* above = row(depth);
-            const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
-            int* next = row(depth + 1);
-            const char previous = depth > 0 ? path[depth - 1] : '\0';
-            const auto substitution = [this](char t, char i) { return speller.substitutionCost(t, i); };
-            for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
-                const Node& child = speller.m_nodes[c];
-                path[depth] = child.letter;
-                // A swap of the child's letter with the next reaches the row below the child from
-                // this row, past the child's own.
-                int swapFrom = kOutOfReach;
-                for (int j = std::max(2, depth - band + 2); j <= std::min(n, depth + band + 2); ++j) {
-                    if (typed.letters[j - 1] == child.letter)
-                        swapFrom = std::min(swapFrom, above[j - 2]);
-                }
-                if (typed.fill(above, twoAbove, next, depth + 1, band, child.letter, previous, substitution) <= budget
-                    || swapFrom + kCostSwapped <= budget)
-                    visit(child, depth + 1);
-            }
-        }
-    };
     const Typed typed(key, *this);
-    // Every letter off the diagonal costs at least the cheapest letter left out or typed as well.
-    const int offDiagonal
-        = std::min({kCostMissed, kCostDoubleMissed, kCostExtraDouble, kCostExtraNeighbour, kCostExtraOther});
-    const int maxDepth = std::min(typed.n + budget / offDiagonal, kMaxTypedLetters * 2);
-    Walk walk {*this, typed, budget, budget / offDiagonal, maxDepth, {}, {}, hits};
-    walk.rows.resize(size_t(walk.maxDepth + 2) * size_t(walk.typed.n + 1));
-    walk.typed.firstRow(walk.row(0));
-    walk.visit(m_nodes[0], 0);
+    m_trie->within(typed.letters, typed.n, typed.costs, budget, hits);
 }
 
 int CKbSpeller::editCost(const Typed& typed, const char* word) const
 {
-    const int m = int(std::strlen(word));
-    std::vector<int> rows(size_t(m + 1) * size_t(typed.n + 1));
-    typed.firstRow(rows.data());
-    const auto substitution = [this](char t, char i) { return substitutionCost(t, i); };
-    for (int d = 0; d < m; ++d) {
-        int* above = rows.data() + size_t(d) * size_t(typed.n + 1);
-        typed.fill(above, d > 0 ? above - (typed.n + 1) : nullptr, above + typed.n + 1, d + 1, kMaxTypedLetters,
-                   word[d], d > 0 ? word[d - 1] : '\0', substitution);
-    }
-    return rows[size_t(m) * size_t(typed.n + 1) + size_t(typed.n)];
+    return CKbTrie::cost(typed.letters, typed.n, typed.costs, word);
 }
 
 int CKbSpeller::editCost(const QByteArray& typed, const QByteArray& word) const
@@ -366,11 +248,21 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
         hits.clear();
         wholeWords(key, kCostOtherKey, hits);
     }
+    // Two letters that begin a word are more likely its start than all of a mistyped short one ("wo": would,
+    // not who): their corrections weigh as completions.
+    bool beginsWord = false;
+    if (key.size() == kShortestWord) {
+        const auto range = m_words->prefixRange(key);
+        for (uint32_t i = range.first; i < range.second && !beginsWord; ++i)
+            beginsWord = !m_capital[i] || !typedLower;
+    }
     // A longer word beginning with the typed letters is a completion, whatever its edit cost.
     for (const auto& [entry, cost] : hits) {
         const bool completion = cost > 0 && std::strncmp(m_words->key(entry), key.constData(), size_t(key.size())) == 0;
-        ranked.push_back(
-            {entry, m_prior[entry] - cost * kBitsPerCost - penalty(entry), cost == 0, cost > 0 && !completion});
+        const bool corrected = cost > 0 && !completion;
+        ranked.push_back({entry,
+                          m_prior[entry] - cost * kBitsPerCost - penalty(entry) - (corrected && beginsWord ? kCostCompletion : 0.0),
+                          cost == 0, corrected});
     }
 
     const size_t kept = std::min(ranked.size(), wanted);

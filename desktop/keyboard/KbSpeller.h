@@ -1,5 +1,6 @@
 #ifndef KBSPELLER_H
 #define KBSPELLER_H
+#include "KbTrie.h"
 #include "KbWordFold.h"
 #include "KbWordResource.h"
 
@@ -21,7 +22,7 @@
 // their first letter.
 // The costs were calibrated on typo lists of the benchmark's kinds drawn with other seeds (words drawn
 // evenly from the 20 000 most frequent, and drawn by their counts), never on its own lists nor on any list
-// of misspellings (docs/keyboard.md). The words are walked as a trie built once from the sorted keys.
+// of misspellings (docs/keyboard.md). The words are walked as a trie built once from the sorted keys (CKbTrie).
 // Threading: const after construction; any thread may rank.
 class CKbSpeller {
 public:
@@ -46,10 +47,10 @@ public:
     static const int kCostVowel = 16; // one vowel for another ("seperate")
     static const int kCostOtherKey = 20; // any other key
     static const int kCostSwapped = 6; // two neighbouring letters swapped ("teh")
-    static const int kCostMissed = 7; // a letter left out ("helo")
-    static const int kCostDoubleMissed = 7; // a doubled letter typed once ("ocured"), never dearer
+    static const int kCostMissed = 6; // a letter left out ("helo")
+    static const int kCostDoubleMissed = 6; // a doubled letter typed once ("ocured"), never dearer
     static const int kCostExtraDouble = 11; // a letter typed twice ("helllo")
-    static const int kCostExtraNeighbour = 13; // a key beside the one before or after typed as well
+    static const int kCostExtraNeighbour = 11; // a key beside the one before or after typed as well
     static const int kCostExtraOther = 19; // any other key typed as well
     // The edit cost within which every whole word is found, by the number of typed letters; when no word is
     // within it, words of up to kCostOtherKey are looked for too (five letters or fewer) or words sharing
@@ -57,15 +58,7 @@ public:
     static int editBudget(int letters);
 
 private:
-    struct Node {
-        uint32_t firstChild = 0;
-        uint32_t entryBegin = 0; // the entries whose key ends at the node: [entryBegin, entryBegin + endCount)
-        uint32_t endCount = 0;
-        uint16_t childCount = 0;
-        char letter = 0;
-    };
     struct Typed;
-    void build(uint32_t node, uint32_t first, uint32_t last, int depth);
     void wholeWords(const QByteArray& typed, int budget, std::vector<std::pair<uint32_t, int>>& hits) const;
     int editCost(const Typed& typed, const char* word) const;
     static const int kPairSlots = int(sizeof(kKbKeyAlphabet)); // a start mark and the key letters
@@ -79,7 +72,7 @@ private:
     bool isNeighbour(char key, char other) const { return substitutionCost(key, other) == kCostNeighbour; }
 
     std::shared_ptr<const CKbWordResource> m_words;
-    std::vector<Node> m_nodes;
+    std::unique_ptr<const CKbTrie> m_trie;
     std::vector<float> m_prior; // kFrequencyWeight * log2(frequency + 1) of each entry
     std::vector<uint8_t> m_capital; // the entry's text holds a capital
     uint8_t m_substitution[128][128] = {}; // by typed and intended key

@@ -5,6 +5,7 @@
 
 #include "KbConfig.h"
 #include "KbRecogniser.h"
+#include "KbWordPairs.h"
 #include "KbWordResource.h"
 
 #include <QDir>
@@ -25,6 +26,8 @@ const char* const kCapKey = "kb.local.recog";
 const char* const kResourceSuffix = "kb_words.dat";
 // Beside a keyed resource: the pinyin decoder's dictionary for its candidates.
 const char* const kDecoderSuffix = "kb_decoder.dat";
+// Beside a keyed resource: how often one word follows another, for ranking splits.
+const char* const kPairsSuffix = "kb_pairs.dat";
 const int kMaxSessions = 16;
 
 static_assert(sizeof(void*) != 8 || sizeof(KB_RECOG_RESULT_ITEM) == 16, "a result item is 16 bytes");
@@ -247,9 +250,17 @@ HCI_ERR_CODE hci_kb_session_start(const char* pszConfig, int* pnSessionId)
     std::shared_ptr<const CKbRecogniser>& recogniser = state.recognisers[name];
     if (!recogniser) {
         std::shared_ptr<const CKbPinyinDecoder> decoder;
-        if (resource->kind() == CKbWordResource::Kind::Keyed)
+        std::shared_ptr<CKbWordPairs> pairs;
+        if (resource->kind() == CKbWordResource::Kind::Keyed) {
             decoder = CKbPinyinDecoder::open(QDir(state.dataPath).filePath(name + QLatin1String(kDecoderSuffix)));
-        recogniser = std::make_shared<const CKbRecogniser>(resource, decoder);
+            // Missing or damaged, the splits are ranked by their words' counts alone.
+            QFile file(QDir(state.dataPath).filePath(name + QLatin1String(kPairsSuffix)));
+            pairs = std::make_shared<CKbWordPairs>();
+            if (!file.open(QIODevice::ReadOnly) || !pairs->load(file.readAll()))
+                pairs.reset();
+        }
+        recogniser =
+            std::make_shared<const CKbRecogniser>(resource, decoder, CKbRecogniser::PinyinSource::Merged, pairs);
     }
     state.sessions[id] = recogniser;
     *pnSessionId = id;

@@ -14,13 +14,14 @@ extern "C" {
  * A section is "name\n", an int32 length and that many bytes of data. The image is a
  * run of top-level sections; a model or language-model payload is a run of
  * sub-sections of the same framing. */
-#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik", "pri" sub-sections */
+#define HWR_SECTION_MODELS "hwr" /* model payload: "gmm", "hmm", "geo", "qik", "pri", "stk" sub-sections */
 #define HWR_SECTION_LM "lms"     /* language-model payload: "chn" sub-sections */
 #define HWR_SUB_GMM "gmm"        /* main model (392-value direction feature) */
 #define HWR_SUB_HMM "hmm"        /* HMM rescoring model (4-value frames) */
 #define HWR_SUB_GEO "geo"        /* geometric model of the text-line mode (8 values) */
 #define HWR_SUB_QIK "qik"        /* quick model (392 values) */
 #define HWR_SUB_PRIOR "pri"      /* class prior of the one-character mode */
+#define HWR_SUB_STROKES "stk"    /* stroke shapes of the Chinese classes */
 #define HWR_SUB_NGRAM "chn"      /* character n-gram model */
 #define HWR_NAME_MAX 15          /* letters of a top-level section name that are read */
 
@@ -107,6 +108,17 @@ enum { HWR_SEC_MODEL = 0, HWR_SEC_LM = 1, HWR_SEC_SKIP = 2, HWR_SEC_STOP = 3 };
 #define HWR_PRIOR_ENTRY 8
 #define HWR_PRIOR_LEVEL_MAX 1024
 #define HWR_PRIOR_WEIGHT_MAX 4096
+
+/* ---- stroke shapes ("stk" data, in the model payload) ----
+ * int32 weight (0..HWR_STK_WEIGHT_MAX: distance units x 16 per 64-plane unit of the stroke
+ * distance), int32 top (candidates rescored, 0..HWR_STK_TOP_MAX), int32 count, then count
+ * entries of uint32 code (ascending) and uint32 offset into the shapes that follow; a class's
+ * shapes are a stroke count (one byte, at most 40) and that many strokes of 4 points (x, y
+ * bytes on the 64-plane) from the stroke's start to its end. */
+#define HWR_STK_HEAD 12
+#define HWR_STK_ENTRY 8
+#define HWR_STK_WEIGHT_MAX 4096
+#define HWR_STK_TOP_MAX 50
 
 /* ---- character n-gram ("chn" data) ----
  * int32 order, scaleA, scaleB, order + 1 level counts, then the levels 0..order of

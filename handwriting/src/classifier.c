@@ -1,6 +1,6 @@
 /* Character classifier: option words, model loading into the classifier area, the
  * main stage (layouts 3 and 4, Gaussian selection, normaliser), HMM rescoring,
- * fusion, pruning, plausibility rules, hidden trigger, adaptation memory.
+ * fusion, stroke-shape rescoring, pruning, plausibility rules, hidden trigger, adaptation memory.
  * Owns: the classifier manager region (head, model slots, options, feature buffers
  * and its private arena) and the blocks of the caller's adaptation memory.
  * May touch: the resource image (read only), the caller's ink (read only); nothing
@@ -103,6 +103,8 @@ int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int3
             if (!lenFits) break;
             if (q - p == 3 && memcmp(image + p, HWR_SUB_PRIOR, 3) == 0)
                 hwr_prior_parse(&cls->prior, image + rec, lenField); /* a bad one leaves no prior */
+            if (q - p == 3 && memcmp(image + p, HWR_SUB_STROKES, 3) == 0)
+                hwr_strokes_parse(&cls->strokes, image + rec, lenField); /* a bad one leaves none */
             p = rec + lenField;
             continue;
         }
@@ -137,6 +139,8 @@ void hwr_cls_detach(hwr_cls_t *cls)
         cls->adaptBlock[s] = -1;
     }
     cls->adapt = NULL;
+    memset(&cls->prior, 0, sizeof cls->prior); /* both point into the image */
+    memset(&cls->strokes, 0, sizeof cls->strokes);
 }
 
 const hwr_model_t *hwr_cls_model(const hwr_cls_t *cls, int slot)
@@ -740,6 +744,32 @@ int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, i
     return clamp32((a * g + b * h) / 23);
 }
 
+/* The one-character mode's stroke-shape rescoring: the first candidates with stroke shapes
+ * get weight x (their stroke distance - the least of theirs) / 16 more. The main model and
+ * the HMM read the strokes in the order written; this reads them in any order, so a stroke
+ * written out of turn or a component written apart costs far less here than a stroke of
+ * another shape. Codes without shapes (Latin, symbols) keep their distances. */
+static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
+{
+    const hwr_strokes_t *st = &cls->strokes;
+    int32_t top = n < st->top ? n : st->top;
+    if (!st->index || st->weight == 0 || top < 2) return;
+    uint8_t *in = (uint8_t *)hwr_pool_alloc(&cls->arena, HWR_STK_MAX * HWR_STK_BYTES);
+    if (!in) return;
+    int32_t ni = hwr_stroke_shapes(cls->piece, cls->piecePoints, in, &cls->arena);
+    int32_t sd[HWR_STK_TOP_MAX], least = INT32_MAX;
+    for (int32_t i = 0; i < top; i++) {
+        const uint8_t *shape = NULL;
+        int32_t nt = hwr_strokes_of(st, list[i].code, &shape);
+        sd[i] = ni > 0 && nt > 0 ? hwr_stroke_distance(in, ni, shape, nt) : -1;
+        if (sd[i] >= 0 && sd[i] < least) least = sd[i];
+    }
+    hwr_pool_free(&cls->arena, in);
+    for (int32_t i = 0; i < top; i++)
+        if (sd[i] >= 0) list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (sd[i] - least) / 16);
+    sort_by_dist(list, n);
+}
+
 /* Steps 1-9 into list; returns the candidate count. Scratch is freed in reverse order
  * so that the arena folds back to where it was. */
 static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_model_t *hm, cand_t *list,
@@ -793,6 +823,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     } else {
         sort_by_dist(list, n);
     }
+    if (cls->options & 0x1000u) stroke_stage(cls, list, n);
     /* the one-character mode (bit 12): of shapes the ink cannot tell apart the frequent one
      * leads; the text-line modes weigh their language model instead */
     if ((cls->options & 0x1000u) && cls->prior.entries) {
@@ -837,25 +868,63 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
     return 1;
 }
 
-/* A dab: one stroke whose points all lie within HWR_DAB_UNITS of each other both ways. The
- * normalised ink of a dab is a bar or a slash like any other; a pen that hardly moved wrote
- * a full stop. */
-static int is_dab(const hwr_inkpt_t *pts, int32_t count)
+/* Stroke count and box of the caller's ink (caller units: the size normalising takes away). */
+typedef struct ink_extent {
+    int32_t strokes;
+    int64_t w, h;
+} ink_extent_t;
+
+static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
 {
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, strokes = 0, down = 0;
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0;
+    ink_extent_t e = { 0, 0, 0 };
     for (int32_t i = 0; i < count; i++) {
         if (!pts[i].pen) {
             down = 0;
             continue;
         }
-        strokes += !down;
+        e.strokes += !down;
         down = 1;
         if (pts[i].x < l) l = pts[i].x;
         if (pts[i].x > r) r = pts[i].x;
         if (pts[i].y < t) t = pts[i].y;
         if (pts[i].y > b) b = pts[i].y;
     }
-    return strokes == 1 && (int64_t)r - l <= HWR_DAB_UNITS && (int64_t)b - t <= HWR_DAB_UNITS;
+    if (e.strokes > 0) {
+        e.w = (int64_t)r - l;
+        e.h = (int64_t)b - t;
+    }
+    return e;
+}
+
+/* A dab: one stroke whose points all lie within HWR_DAB_UNITS of each other both ways. The
+ * normalised ink of a dab is a bar or a slash like any other; a pen that hardly moved wrote
+ * a full stop. */
+static int is_dab(const ink_extent_t *e)
+{
+    return e->strokes == 1 && e->w <= HWR_DAB_UNITS && e->h <= HWR_DAB_UNITS;
+}
+
+static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
+
+/* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
+ * units tells them apart (in the one-character mode, where a character fills the pad). A short steep stroke puts the better of ',' and '\'' first (the
+ * others a rule's margin behind, as for a dab); a stroke longer than a mark can be puts the
+ * first other candidate before them. */
+static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    if (e->strokes != 1 || n < 2 || is_dab(e)) return;
+    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS;
+    if (shortMark && e->h < e->w) return; /* short and flat: a dash */
+    int32_t at = 0;
+    while (at < n && is_mark_code(list[at].code) != shortMark) at++;
+    if (at == 0 || at == n) return;
+    cand_t moved = list[at];
+    int32_t d = list[0].dist;
+    for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
+    list[0] = moved;
+    list[0].dist = d;
+    for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
 }
 
 /* Puts '.' first in the list of a dab (taking it from further down, or in front of the rest),
@@ -877,6 +946,26 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     return n;
 }
 
+/* One character: a ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower
+ * (about 5:8) than an O (7:10). Of the two, when the other lies within the twin margin, the one the
+ * ink's proportions in the caller's units name goes first (the two swap distances). */
+static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    if (e->strokes != 1 || n < 2 || (list[0].code != '0' && list[0].code != 'O')) return;
+    uint32_t named = e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
+    if (list[0].code == named) return;
+    for (int32_t i = 1; i < n; i++)
+        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= HWR_TWIN_MARGIN) {
+            cand_t first = list[0];
+            int32_t d = list[i].dist;
+            list[0] = list[i];
+            list[0].dist = first.dist;
+            list[i] = first;
+            list[i].dist = d;
+            return;
+        }
+}
+
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
                          int32_t *dists)
 {
@@ -890,9 +979,15 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
         hwr_inkfeat_t f = { cls->piece, cls->feat, hm ? cls->frames : NULL, &cls->summary, 0, 0 };
         if (hwr_ink_features(pts, count, cls->range, cls->options, &cls->arena, &f) == 0) {
             if (hm) cls->frameCount = f.frameCount;
+            cls->piecePoints = f.points;
             cand_t list[HWR_SHORTLIST];
             n = classify_core(cls, m, hm, list, want);
-            if (is_dab(pts, count) && range_has_stop(cls, m)) n = dab_first(list, n, want);
+            ink_extent_t e = ink_extent(pts, count);
+            if (is_dab(&e) && range_has_stop(cls, m)) n = dab_first(list, n, want);
+            else if (cls->options & iHCR_OPT_STROKE_WEIGHT) { /* a line's letters may be that small */
+                mark_order(&e, list, n);
+                ring_order(&e, list, n);
+            }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;
                 dists[i] = list[i].dist;

@@ -10,6 +10,7 @@
 #include "hwr_resource.h"
 #include "hwr_ink.h"
 #include "hwr_prior.h"
+#include "hwr_strokes.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -18,6 +19,11 @@ extern "C" {
 #define HWR_SHORTLIST 50
 /* A piece of one stroke within this many caller units both ways is a dab: a full stop. */
 #define HWR_DAB_UNITS 5
+/* A piece of one stroke at most this many caller units tall and wide, and steeper than wide,
+ * is a comma or an apostrophe rather than a bar or a slash; a longer one is not a mark. */
+#define HWR_MARK_UNITS 96
+/* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O. */
+#define HWR_RING_ASPECT 66
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 
@@ -52,6 +58,8 @@ typedef struct hwr_cls {
     int32_t lastCount;             /* candidates of the last classification */
     const char *reject[HWR_SLOTS]; /* why the last record for a slot was not loaded, or NULL */
     hwr_prior_t prior;             /* class prior of the one-character mode (no entries: none) */
+    hwr_strokes_t strokes;         /* stroke shapes of the one-character mode (no index: none) */
+    int32_t piecePoints;           /* entries of piece of the classification under way */
 } hwr_cls_t;
 
 /* The manager region: classifier pointer (as an offset), area size, the area. */
@@ -65,7 +73,8 @@ hwr_cls_t *hwr_classifier(uint8_t *inst);
 
 /* Clears the area, sets up the arena and the feature buffers; slots empty. */
 void hwr_cls_init(hwr_cls_t *cls);
-/* Loads a model payload (sub-sections "gmm", "hmm", "geo", "qik", and the class prior "pri") lying at
+/* Loads a model payload (sub-sections "gmm", "hmm", "geo", "qik", the class prior "pri" and the
+ * stroke shapes "stk") lying at
  * image[pos .. pos+len). Clears the area first. Afterwards range 0x80000200,
  * options 1, limit 50, trigger cleared. Returns the number of models loaded. */
 int hwr_cls_load_models(hwr_cls_t *cls, const uint8_t *image, int32_t size, int32_t pos, int32_t len);

@@ -10,6 +10,18 @@ static int32_t imax(int32_t a, int32_t b) { return a > b ? a : b; }
 static int32_t imin(int32_t a, int32_t b) { return a < b ? a : b; }
 static int32_t iabs(int32_t a) { return a < 0 ? -a : a; }
 
+/* Whether a stroke of the first two or three crosses the tallest one, reaching past it by an
+ * eighth of the piece's width on both sides: a bracket's bars end at its stem. */
+static int bar_crosses_stem(const hwr_summary_t *s)
+{
+    int32_t k = s->strokes < 3 ? s->strokes : 3, stem = 0, g = (s->R - s->L) / 8;
+    for (int32_t i = 1; i < k; i++)
+        if (s->bb[i] - s->bt[i] > s->bb[stem] - s->bt[stem]) stem = i;
+    for (int32_t i = 0; i < k; i++)
+        if (i != stem && s->bl[i] < s->bl[stem] - g && s->br[i] > s->br[stem] + g) return 1;
+    return 0;
+}
+
 int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
 {
     uint32_t c = code;
@@ -37,7 +49,7 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     case '(': case ')': case ',': p = n > 1; break;
     case '-': case '_': case 0x4E00u: p = n == 2 && ox < 0; break;
     case '.': p = n > 2 || (n == 2 && (ox < 0 || oy < 0)); break;
-    case '/': p = n > 1 || 5 * W < H; break; /* a steep slash is still one */
+    case '/': case '\\': p = n > 1 || 5 * W < H; break; /* a steep slash is still one */
     case '0': case 'O': case 'o': p = n > 2 || (n == 2 && oy < 0); break;
     case '1':
         p = n > 2 || (n == 1 && (B1 - T1) / (R1 - L1 + 1) < 2) || (n == 2 && (R2 - L2) / h2 < 3);
@@ -49,8 +61,9 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
     case '6': p = n > 2 || (n == 2 && ox < 0); break;
     case '7': p = n == 2 ? oy < -gy : (n > 3 || (n == 1 && f > 6)); break; /* bar, stem and a cross bar */
     case '9': p = n > 2 || f > 12; break;
-    case ':':
-        p = n == 1 || (n == 2 && (oy >= 1 || (h1 > h2 && h2 > 2 && h1 / h2 > 8) || (h2 > h1 && h1 > 2 && h2 / h1 > 8)));
+    case ':': /* two dots: neither may be a stem (! i) or a tail (;) of a fifth of the height */
+        p = n == 1 || (n == 2 && (oy >= 1 || (h1 > h2 && h2 > 2 && h1 / h2 > 8) || (h2 > h1 && h1 > 2 && h2 / h1 > 8) ||
+                                  5 * imax(imax(R1 - L1, h1 - 1), imax(R2 - L2, h2 - 1)) > H));
         break;
     case ';': p = n == 1 || (n >= 2 && ((h2 < h1 && T1 < B2) || (h2 >= h1 && T2 < B1))); break;
     case '<': case '>': p = n >= 2 && (-oy >= B1 - T1 || -oy >= B2 - T2); break;
@@ -106,6 +119,7 @@ int hwr_rule_penalties(const hwr_summary_t *s, uint32_t code)
             (n == 2 && ((h1 < h2 && h2 / 2 < X2 - X1) || (h2 < h1 && h1 / 2 < X1 - X2)));
         break;
     case 'n': p = n > 3 || ((n == 2 || n == 3) && (W + 1) / 4 < Gx); break;
+    case '[': case ']': p = (n == 2 || n == 3) && bar_crosses_stem(s); break; /* that is I or T */
     case '{': case '}': p = n == 2 && sy / 3 < -oy; break;
     case 0x4E86u: p = n == 2 && (sy / 3 < -oy || -ox > 0); break;
     case 0x513Fu: p = n > 2; break;

@@ -2,6 +2,7 @@
  * pruning (bit 4), fusion weights, plausibility rules and the hidden trigger. */
 #include <string.h>
 #include "check.h"
+#include "iHCR.h"
 #include "hwr_classifier.h"
 #include "hwr_rules.h"
 #include "testmodel.h"
@@ -366,11 +367,24 @@ static void test_rules(void)
     hwr_summary_t dLow = dUp; /* a second stroke all below the bowl's end */
     dLow.fy[1] = 70;
     dLow.ly[1] = 80;
+    /* a colon's dots against a stem with a dab below it (!) and a dab with a tail (;) */
+    hwr_summary_t dots = two_strokes(0, 0, 2, 2, 0, 60, 2, 62);
+    hwr_summary_t stemDot = two_strokes(0, 0, 2, 60, 0, 75, 1, 76);
+    hwr_summary_t dotTail = two_strokes(0, 0, 2, 2, 0, 40, 4, 52);
+    /* a bracket's bars end at its stem; an I's cross it */
+    hwr_summary_t bracket = two_strokes(0, 0, 2, 100, 0, 0, 40, 2), serifI = two_strokes(30, 0, 34, 100, 0, 0, 64, 2);
+    bracket.strokes = serifI.strokes = 3;
+    bracket.bl[2] = 0, bracket.bt[2] = 98, bracket.br[2] = 40, bracket.bb[2] = 100;
+    serifI.bl[2] = 0, serifI.bt[2] = 98, serifI.br[2] = 64, serifI.bb[2] = 100;
+    serifI.L = 0, serifI.R = 64;
     struct { uint32_t code; const hwr_summary_t *s; int pen; } common[] = {
         { 'z', &zLow, 0 },     { 'Z', &zFar, 1 },     { 'd', &dUp, 0 },   { 'd', &dLow, 1 },
         { 'L', &stemBase, 0 }, { 'L', &baseHigh, 1 }, { '/', &steep, 0 }, { '/', &steeper, 0 }, { '/', &bar, 1 },
         { 'Z', &three, 0 },    { 'Z', &four, 1 },     { '4', &three, 0 }, { '4', &four, 1 },
         { '7', &sevenTouch, 0 }, { '7', &sevenApart, 1 }, { '7', &four, 1 },
+        { ':', &dots, 0 },       { ':', &stemDot, 1 },    { ':', &dotTail, 1 }, { '!', &stemDot, 0 },
+        { '\\', &steep, 0 },    { '\\', &bar, 1 },       { '[', &bracket, 0 }, { '[', &serifI, 1 },
+        { ']', &serifI, 1 },
     };
     for (size_t i = 0; i < sizeof common / sizeof common[0]; i++) {
         int p = hwr_rule_penalties(common[i].s, common[i].code);
@@ -483,16 +497,23 @@ static void test_score_weight(void)
     }
 }
 
+/* Starts a model payload with a main model of the given classes; returns its length's place. */
+static size_t begin_models(hwrw_buf_t *buf, const tm_class_t *g, int ng)
+{
+    hwrw_init(buf);
+    size_t at = hwrw_begin(buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(buf, HWR_SUB_GMM);
+    tm_gmm_record(buf, g, ng, 0, 1);
+    hwrw_end(buf, s);
+    return at;
+}
+
 /* A main model of the given classes and a class prior of raw entries (code, level). */
 static void load_with_prior(const tm_class_t *g, int ng, int32_t weight, const int32_t (*e)[2], int ne)
 {
     hwrw_buf_t buf;
-    hwrw_init(&buf);
-    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
-    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
-    tm_gmm_record(&buf, g, ng, 0, 1);
-    hwrw_end(&buf, s);
-    s = hwrw_begin(&buf, HWR_SUB_PRIOR);
+    size_t at = begin_models(&buf, g, ng);
+    size_t s = hwrw_begin(&buf, HWR_SUB_PRIOR);
     hwrw_i32(&buf, weight);
     hwrw_i32(&buf, ne);
     for (int i = 0; i < ne; i++) {
@@ -504,20 +525,45 @@ static void load_with_prior(const tm_class_t *g, int ng, int32_t weight, const i
     load_image(&buf);
 }
 
+/* Two classes of one shape, the second a little farther from ink 0, and 乐 far off (ink 7),
+ * loaded and classified in the one-character mode: the nearer first by gap, 乐 at far. */
+static void two_of_one_shape(tm_class_t g[3], uint32_t nearer, uint32_t farther, int32_t *gap, int32_t *far)
+{
+    g[0] = mk(nearer, 0x200, 0);
+    g[1] = mk(farther, 0x200, 0);
+    g[2] = mk(0x4E50u, 0x200, 7);
+    g[1].delta[0] = 24;
+    load_models(g, 3, NULL, 0, NULL, 1, 1);
+    hwr_cls_set_option(cls, 0x02001000u);
+    CHECK_EQ(classify(0, 16), 3);
+    CHECK_EQ(codes[0], nearer);
+    CHECK_EQ(codes[1], farther);
+    *gap = dists[1] - dists[0];
+    *far = dists[2];
+}
+
+/* One row of a table over two_of_one_shape's classes: with the options, first leads and 乐
+ * stays last at its distance. */
+static void check_first(const char *table, size_t row, const char *what, uint32_t options, uint32_t first, int32_t far)
+{
+    hwr_cls_set_option(cls, 0x02000000u | options);
+    int32_t n = classify(0, 16);
+    if (n < 1 || codes[0] != first) fprintf(stderr, "%s row %zu (%s)\n", table, row, what);
+    CHECK_EQ(n, 3);
+    CHECK_EQ(codes[0], first);
+    CHECK_EQ(codes[2], 0x4E50u);
+    CHECK_EQ(dists[2], far); /* a code without an entry pays nothing */
+}
+
 /* The class prior: two classes of one shape, the rarer one a little nearer the ink. In the
  * one-character mode (bit 12) the frequent one leads when the difference of their prior costs
  * exceeds the ink's margin, not otherwise; without that bit (the text-line modes) and with a
  * malformed prior the ink's order stands. */
 static void test_prior(void)
 {
-    tm_class_t g[3] = { mk(0x5DF1u, 0x200, 0), mk(0x5DF2u, 0x200, 0), mk(0x4E50u, 0x200, 7) };
-    g[1].delta[0] = 24; /* 已 a little farther from the ink than 己 */
-    load_models(g, 3, NULL, 0, NULL, 1, 1);
-    hwr_cls_set_option(cls, 0x02001000u);
-    CHECK_EQ(classify(0, 16), 3);
-    CHECK_EQ(codes[0], 0x5DF1u);
-    CHECK_EQ(codes[1], 0x5DF2u);
-    const int32_t gap = dists[1] - dists[0], far = dists[2];
+    tm_class_t g[3];
+    int32_t gap, far;
+    two_of_one_shape(g, 0x5DF1u, 0x5DF2u, &gap, &far); /* 已 a little farther from the ink than 己 */
     CHECK(gap > 1 && gap < HWR_PRIOR_LEVEL_MAX);
     struct {
         const char *what;
@@ -542,13 +588,89 @@ static void test_prior(void)
             e[0][0] = e[1][0], e[0][1] = e[1][1], e[1][0] = t[0], e[1][1] = t[1];
         }
         load_with_prior(g, 3, rows[i].weight, (const int32_t(*)[2])e, 2);
-        hwr_cls_set_option(cls, 0x02000000u | rows[i].options);
-        int32_t n = classify(0, 16);
-        if (n < 1 || codes[0] != rows[i].first) fprintf(stderr, "prior row %zu (%s)\n", i, rows[i].what);
-        CHECK_EQ(n, 3);
-        CHECK_EQ(codes[0], rows[i].first);
-        CHECK_EQ(codes[2], 0x4E50u);
-        CHECK_EQ(dists[2], far); /* a code without an entry pays nothing */
+        check_first("prior", i, rows[i].what, rows[i].options, rows[i].first, far);
+    }
+}
+
+/* A main model of the given classes and stroke shapes: two classes, each with its strokes. */
+static void load_with_strokes(const tm_class_t *g, int ng, int32_t weight, int32_t top, const uint32_t code[2],
+                              const uint8_t *const shape[2], const int32_t strokes[2], int32_t overstate)
+{
+    hwrw_buf_t buf;
+    size_t at = begin_models(&buf, g, ng);
+    size_t s = hwrw_begin(&buf, HWR_SUB_STROKES);
+    hwrw_i32(&buf, weight);
+    hwrw_i32(&buf, top);
+    hwrw_i32(&buf, 2);
+    hwrw_i32(&buf, (int32_t)code[0]);
+    hwrw_i32(&buf, 0);
+    hwrw_i32(&buf, (int32_t)code[1]);
+    hwrw_i32(&buf, 1 + strokes[0] * HWR_STK_BYTES);
+    for (int k = 0; k < 2; k++) {
+        hwrw_u8(&buf, (uint8_t)(strokes[k] + (k ? overstate : 0))); /* overstated: past the data */
+        hwrw_bytes(&buf, shape[k], (size_t)strokes[k] * HWR_STK_BYTES);
+    }
+    hwrw_end(&buf, s);
+    hwrw_end(&buf, at);
+    load_image(&buf);
+}
+
+/* The stroke shapes: two classes of one direction feature, the one whose strokes the ink does
+ * not have a little nearer. In the one-character mode the class with the ink's own strokes
+ * (written in another order and direction) leads; without the mode's bit, at weight 0, with
+ * shapes out of code order or pointing outside the data, the ink's order stands. */
+static void test_strokes(void)
+{
+    tm_class_t g[3];
+    int32_t gap, far;
+    two_of_one_shape(g, 0x738Bu, 0x4E3Bu, &gap, &far); /* 主 a little farther from the ink than 王 */
+    /* the ink's own strokes, as the classifier reads them */
+    static uint8_t mem[1 << 14], own[HWR_STK_MAX * HWR_STK_BYTES], other[HWR_STK_MAX * HWR_STK_BYTES];
+    hwr_pool_t arena;
+    hwr_pool_init(&arena, mem, (int32_t)sizeof mem, 0);
+    const int32_t n = hwr_stroke_shapes(cls->piece, cls->piecePoints, own, &arena);
+    CHECK(n >= 1 && n <= HWR_STK_MAX);
+    /* the same strokes last first, each drawn the other way: no distance at all */
+    uint8_t turned[HWR_STK_MAX * HWR_STK_BYTES];
+    for (int32_t i = 0; i < n; i++)
+        for (int32_t k = 0; k < HWR_STK_POINTS; k++) {
+            turned[HWR_STK_BYTES * (n - 1 - i) + 2 * k] = own[HWR_STK_BYTES * i + 2 * (HWR_STK_POINTS - 1 - k)];
+            turned[HWR_STK_BYTES * (n - 1 - i) + 2 * k + 1] = own[HWR_STK_BYTES * i + 2 * (HWR_STK_POINTS - 1 - k) + 1];
+        }
+    CHECK_EQ(hwr_stroke_distance(own, n, turned, n), 0);
+    /* the other class: every stroke a zigzag of another shape in the same place */
+    for (int32_t i = 0; i < n * HWR_STK_POINTS; i++) {
+        other[2 * i] = (uint8_t)(own[2 * i] ^ (i & 1 ? 12 : 0));
+        other[2 * i + 1] = (uint8_t)(own[2 * i + 1] ^ (i & 1 ? 0 : 12));
+    }
+    const int32_t apart = hwr_stroke_distance(own, n, other, n);
+    CHECK(apart > 0);
+    /* just enough weight to turn the two round, not enough to put 王 behind 乐 */
+    const int32_t w = 16 * (gap + 1) / apart + 1;
+    CHECK(w <= HWR_STK_WEIGHT_MAX && dists[0] + (int64_t)w * apart / 16 < far);
+    const uint32_t code[2] = { 0x4E3Bu, 0x738Bu };
+    const uint8_t *shape[2] = { turned, other };
+    const int32_t strokes[2] = { n, n };
+    struct {
+        const char *what;
+        int32_t weight, top;
+        int swapped, badOffset;
+        uint32_t options, first;
+    } rows[] = {
+        { "the ink's strokes in another order", w, 8, 0, 0, 0x1000u, 0x4E3Bu },
+        { "too light a weight", w / 2 - 1, 8, 0, 0, 0x1000u, 0x738Bu },
+        { "weight 0", 0, 8, 0, 0, 0x1000u, 0x738Bu },
+        { "without the one-character mode's bit", w, 8, 0, 0, 0, 0x738Bu },
+        { "only the first candidate rescored", w, 1, 0, 0, 0x1000u, 0x738Bu },
+        { "codes not ascending", w, 8, 1, 0, 0x1000u, 0x738Bu },
+        { "shapes outside the data", w, 8, 0, 1, 0x1000u, 0x738Bu },
+        { "weight out of range", HWR_STK_WEIGHT_MAX + 1, 8, 0, 0, 0x1000u, 0x738Bu },
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        uint32_t c[2] = { code[0], code[1] };
+        if (rows[i].swapped) c[0] = code[1], c[1] = code[0];
+        load_with_strokes(g, 3, rows[i].weight, rows[i].top, c, shape, strokes, rows[i].badOffset);
+        check_first("strokes", i, rows[i].what, rows[i].options, rows[i].first, far);
     }
 }
 
@@ -715,6 +837,59 @@ static void test_learning(void)
     CHECK_EQ(hwr_rd16(adapt + 4 + 8 + 10), 255);
 }
 
+/* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
+ * stroke is a comma or an apostrophe, a long one not; a narrow ring is 0 and a round one O (when
+ * the two lie close). */
+static void test_marks_and_rings(void)
+{
+    static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
+    struct {
+        uint32_t near, far;
+        int32_t farDelta; /* how far the second class's prototype lies from the ink */
+        int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
+        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear) */
+        uint32_t first;
+    } rows[] = {
+        { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
+        { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
+        { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
+        { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
+        { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
+        { 'O', '0', 20, 50, 80, 1, '0' },       /* a narrow ring */
+        { '0', 'O', 20, 70, 80, 1, 'O' },       /* a round one */
+        { 'O', '0', 4000, 50, 80, 1, 'O' },     /* narrow, but the models say O by far */
+        { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
+    };
+    for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+        tm_ink_t *ink = &inks[15];
+        memset(ink, 0, sizeof *ink);
+        int32_t xy[34];
+        int32_t points = 2;
+        if (rows[r].ring == 1) {
+            for (int i = 0; i <= 16; i++) {
+                xy[2 * i] = 500 + rows[r].w * kCos[(i + 12) % 16] / 2000;
+                xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
+            }
+            points = 17;
+        } else {
+            xy[0] = 500 + rows[r].w, xy[1] = 500, xy[2] = 500, xy[3] = 500 + rows[r].h;
+        }
+        tm_stroke(ink, xy, points);
+        tm_class_t g[2] = { mk(rows[r].near, 0x0F, 15), mk(rows[r].far, 0x0F, 15) };
+        g[1].delta[0] = rows[r].farDelta;
+        load_models(g, 2, NULL, 0, NULL, 1, 1);
+        hwr_cls_set_option(cls, 0x01000000u | 0x0F);
+        hwr_cls_set_option(cls, 0x02000000u | (rows[r].ring == 2 ? 0 : iHCR_OPT_STROKE_WEIGHT));
+        int32_t n = classify(15, 16);
+        if (n < 2 || codes[0] != rows[r].first)
+            fprintf(stderr, "mark row %zu: %d candidates, first %x, %d apart\n", r, (int)n, (unsigned)codes[0],
+                    n > 1 ? (int)(dists[1] - dists[0]) : 0);
+        CHECK_EQ(n, 2);
+        CHECK_EQ(codes[0], rows[r].first);
+        CHECK(dists[0] <= dists[1]);
+    }
+}
+
 int main(void)
 {
     for (int k = 0; k < 16; k++) tm_shape(k, &inks[k]);
@@ -730,8 +905,10 @@ int main(void)
     test_twins();
     test_bar();
     test_prior();
+    test_strokes();
     test_tap();
     test_dab();
+    test_marks_and_rings();
     test_score_weight();
     test_trigger();
     test_learning();

@@ -48,6 +48,7 @@ private slots:
     void resultsFreed();
     void damagedResource_data();
     void damagedResource();
+    void damagedPairs();
 
 private:
     // Recognises typed in a new session of prefix; fails the test on an error.
@@ -248,6 +249,8 @@ void TestHciKeyboard::recognise_data()
                                          << QByteArray("wrold") << "world" << 0 << corrected;
     QTest::newRow("a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
                                        << QByteArray("goverment") << "government" << 0 << corrected;
+    QTest::newRow("two letters, a letter left out") << QByteArray("english_") << QByteArray("inputmode=auto")
+                                                    << QByteArray("nt") << "not" << 0 << corrected;
     QTest::newRow("a doubled letter typed once") << QByteArray("english_") << QByteArray("inputmode=auto")
                                                  << QByteArray("ocurred") << "occurred" << 0 << corrected;
     QTest::newRow("a letter typed three times") << QByteArray("english_") << QByteArray("inputmode=auto")
@@ -536,6 +539,26 @@ void TestHciKeyboard::damagedResource()
     int id = -1;
     QCOMPARE(hci_kb_session_start("capkey=kb.local.recog,resPrefix=english_", &id), HCI_ERR_RESOURCE_INVALID);
     QCOMPARE(hci_kb_session_start("capkey=kb.local.recog,resPrefix=viet_", &id), HCI_ERR_RESOURCE_MISSING);
+}
+
+// A damaged file of word pairs costs the pinyin splits their context, not the session.
+void TestHciKeyboard::damagedPairs()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/etc/keyboard/");
+    QVERIFY(QDir().mkpath(folder));
+    const QString staged = QString::fromLocal8Bit(m_rootPrefix) + QStringLiteral("/etc/keyboard/");
+    for (const char* name : {"pinyin_kb_words.dat", "pinyin_kb_decoder.dat"})
+        QVERIFY(QFile::copy(staged + QLatin1String(name), folder + QLatin1String(name)));
+    QFile pairs(folder + QStringLiteral("pinyin_kb_pairs.dat"));
+    QVERIFY(pairs.open(QIODevice::WriteOnly));
+    pairs.write(QByteArray("HKBP\x01\0\0\0\xff\xff\xff\x7f", 12));
+    pairs.close();
+    qputenv("HMI_ROOT_PREFIX", root.path().toLocal8Bit());
+    const QList<Item> items = recognise("pinyin_", "inputmode=auto", "beijingdaxue");
+    QVERIFY(!items.isEmpty());
+    QCOMPARE(items.first().text, QStringLiteral("北京大学"));
 }
 
 QTEST_GUILESS_MAIN(TestHciKeyboard)

@@ -3,9 +3,9 @@
 // table does not), heavy misspellings found by their letter pairs, and the order frequency, edits,
 // completions and capitals give.
 #include "KbSpeller.h"
+#include "KbTypos.h"
 #include "KbWordFold.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 #include <cstring>
 
@@ -86,38 +86,14 @@ void TestKbSpeller::editCost()
 
 void TestKbSpeller::walkFindsEveryWordWithinBudget()
 {
-    // Typos of the words made at random (fixed seed): one to three edits of any kind, so that some words lie
-    // just inside the budget and some just outside it.
+    // Typos of the words made at random (fixed seed).
     const auto words = resource(kEnglish);
     QVERIFY(words);
     const CKbSpeller speller(words);
     QRandomGenerator random(18);
-    const QByteArray letters = "abcdefghijklmnopqrstuvwxyz";
     int checked = 0;
     for (int round = 0; round < 400; ++round) {
-        QByteArray typed = kbFoldKey(kEnglish.at(int(random.bounded(kEnglish.size()))));
-        const int edits = 1 + int(random.bounded(3));
-        for (int e = 0; e < edits && typed.size() > 1; ++e) {
-            const int at = int(random.bounded(typed.size()));
-            const char letter = letters.at(int(random.bounded(letters.size())));
-            switch (random.bounded(4)) {
-            case 0:
-                typed[at] = letter;
-                break;
-            case 1:
-                typed.remove(at, 1);
-                break;
-            case 2:
-                typed.insert(at, random.bounded(2) ? letter : typed.at(at));
-                break;
-            default:
-                if (at + 1 < typed.size()) {
-                    const char first = typed.at(at);
-                    typed[at] = typed.at(at + 1);
-                    typed[at + 1] = first;
-                }
-            }
-        }
+        const QByteArray typed = kbRandomTypo(kbFoldKey(kEnglish.at(int(random.bounded(kEnglish.size())))), random);
         const std::vector<CKbSpeller::Ranked> ranked = speller.rank(typed, true, 100000);
         for (uint32_t entry = 0; entry < words->size(); ++entry) {
             const int cost = speller.editCost(typed, words->key(entry));
@@ -150,6 +126,8 @@ void TestKbSpeller::ranking_data()
     QTest::newRow("lower case above its capitalised form") << "qieen" << "queen" << "Queen";
     QTest::newRow("heavy misspelling by letter pairs") << "enviorment" << "environment" << "";
     QTest::newRow("a doubled letter typed once") << "adress" << "address" << "";
+    QTest::newRow("two letters, a letter left out") << "cr" << "car" << "";
+    QTest::newRow("two letters beginning words: their completions first") << "he" << "hello" << "the";
     QTest::newRow("a word one slip away and one by letter pairs") << "personalitie" << "personalities"
                                                                   << "personality";
 }

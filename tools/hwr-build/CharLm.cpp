@@ -119,10 +119,11 @@ void CCharLm::write(hwrw_buf_t* b, const std::vector<uint32_t>& chars, int maxCh
         n1[i].backoff = quant(std::log(std::max(1e-6, 1.0 - std::min(covered, 0.999))));
         n1[i].link = HWR_LM_LINK(first, n2.size() - first);
     }
-    // Latin letters, digits and symbols: level-1 entries at the score of a fairly common
-    // character, so that the language model does not push them below Chinese lookalikes
+    // Latin letters, digits and symbols, and the Cyrillic and Vietnamese letters (the word
+    // list counts Chinese only): level-1 entries at the score of a fairly common character,
+    // so that the language model does not push them below Chinese lookalikes or one another
     for (auto& n : n1)
-        if (n.code >= 0x21 && n.code <= 0x7E) n.score = quant(std::log(kAsciiP));
+        if (n.code >= 0x21 && !(n.code >= 0x4E00 && n.code <= 0x9FA5)) n.score = quant(std::log(kAsciiP));
     int32_t counts[3] = { 1, (int32_t)n1.size(), (int32_t)n2.size() };
     const hwrw_node_t* levels[3] = { &root, n1.data(), n2.data() };
     size_t at = hwrw_begin(b, HWR_SUB_NGRAM);

@@ -179,14 +179,15 @@ std::string CLatinCheck::frequentFirst(const std::string& hanziDir, const std::s
     *lost = 0;
     if (!lm.load(words)) return "The frequent-character check needs the word list " + words + ".\n";
     std::vector<uint32_t> byFreq = lm.byFrequency();
-    std::map<uint32_t, size_t> rank;
-    for (size_t i = 0; i < byFreq.size(); i++) rank[byFreq[i]] = i;
     SynthParams p = heldOut();
     p.pJoin = 0.1f;
     p.pReorder = 0.2f;
     p.pReverse = 0.06f;
-    size_t n = 0, wrong = 0;
-    std::map<std::string, int> lostTo;
+    // rare: outside GB2312 level 1, the standard's 3,755 characters in common use
+    const std::vector<uint32_t> level1 = CTemplateSet::gb2312Level(1);
+    const std::set<uint32_t> common(level1.begin(), level1.end());
+    size_t n = 0, wrong = 0, toSymbol = 0, toRare = 0;
+    std::map<std::string, int> lostTo, lostToCommon;
     for (size_t i = 0, done = 0; i < byFreq.size() && (int)done < count; i++) {
         uint32_t c = byFreq[i];
         Ink tmpl;
@@ -199,28 +200,32 @@ std::string CLatinCheck::frequentFirst(const std::string& hanziDir, const std::s
             n++;
             if (k <= 0 || got[0] == c) continue;
             wrong++;
-            auto it = rank.find(got[0]);
-            bool symbol = got[0] < 0x4E00 || got[0] > 0x9FA5;
-            bool rarer = !symbol && (it == rank.end() || it->second > i);
-            if (symbol || rarer) {
-                (*lost)++;
-                lostTo[show(c) + " to " + show(got[0])]++;
-            }
+            const bool symbol = got[0] < 0x4E00 || got[0] > 0x9FA5;
+            const bool rare = !symbol && !common.count(got[0]);
+            toSymbol += symbol;
+            toRare += rare;
+            (symbol || rare ? lostTo : lostToCommon)[show(c) + " to " + show(got[0])]++;
         }
     }
-    char line[320];
-    std::snprintf(line, sizeof line,
-                  "Frequent characters first: the %d most frequent Chinese characters, %d held-out samples each (%zu);\n"
-                  "%zu read wrongly, of which %zu put a symbol or a rarer character first",
-                  count, perChar, n, wrong, *lost);
-    std::string md = line;
-    if (!lostTo.empty()) {
-        md += ":";
+    *lost = toSymbol + toRare;
+    auto list = [](const std::map<std::string, int>& m) {
+        std::string r;
         size_t shown = 0;
-        for (const auto& e : lostTo) {
+        for (const auto& e : m) {
             if (shown++ == 20) break;
-            md += (shown > 1 ? ", " : " ") + e.first + (e.second > 1 ? " (" + std::to_string(e.second) + ")" : "");
+            r += (shown > 1 ? ", " : " ") + e.first + (e.second > 1 ? " (" + std::to_string(e.second) + ")" : "");
         }
-    }
+        return r;
+    };
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "Frequent characters first: the %d most frequent Chinese characters, %d held-out samples each (%zu).\n"
+                  "First place lost to a symbol or a rare character (one outside GB2312 level 1, the 3,755\n"
+                  "characters in common use): %zu (%zu to a symbol, %zu to a rare character); lost in all, to any\n"
+                  "character: %zu",
+                  count, perChar, n, *lost, toSymbol, toRare, wrong);
+    std::string md = line;
+    if (!lostTo.empty()) md += ". Lost to a symbol or a rare character:" + list(lostTo);
+    if (!lostToCommon.empty()) md += ". Lost to another common character:" + list(lostToCommon);
     return md + ".\n";
 }

@@ -24,7 +24,8 @@ public:
     // it refuses, and of the other characters' forms (with `misses`, the refused forms on stderr).
     static std::string ruleRefusals(int perForm, bool misses);
     // The `count` most frequent Chinese characters (from the word list), `perChar` samples
-    // each: how many lose first place to a symbol or a rarer character.
+    // each: how many lose first place to a symbol or a rare character (outside GB2312 level 1;
+    // *lost), beside the losses to any character.
     static std::string frequentFirst(const std::string& hanziDir, const std::string& words, int count, int perChar,
                                      size_t* lost);
 };

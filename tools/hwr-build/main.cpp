@@ -3,7 +3,7 @@
 //             [--threads N] [--samples N] [--eval N] [--seed N] [--no-hmm] [--hmm-samples N] [--no-geo]
 //             [--dim N] [--components N] [--subvec N] [--cjk N] [--ascii-factor N]
 //             [--strong N] [--strong-scale X] [--reverse X] [--refine N] [--refine-rate X]
-//             [--main-weight N] [--no-prior]
+//             [--main-weight N] [--no-prior] [--no-strokes]
 // Chinese characters come from hanzi-writer-data's stroke centre lines, Latin letters,
 // digits and symbols from Hershey fonts; synthetic handwriting with variation is
 // turned into features by the engine's own code and trained into a "gmm" model; the
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "LatinForms.h"
 #include "Parallel.h"
 #include "ScriptClasses.h"
+#include "StrokeShapes.h"
 #include "TemplateSet.h"
 
 #include "hwr_classifier.h"
@@ -46,7 +48,7 @@ const int32_t kFullScaleWeight = 23;
 
 struct Options {
     std::string out, hanzi, hershey = "/usr/share/hershey-fonts", words = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-    bool reduced = false, hmm = true, geo = true, prior = true;
+    bool reduced = false, hmm = true, geo = true, prior = true, strokes = true;
     int threads = 2, samples = 0, eval = 2, cjkLimit = 0, dim = 128, subvec = 2, components = 4, strongEvery = 2, asciiFactor = 6;
     uint64_t seed = 20240601;
     float reverse = 0.16f; // share of strokes written backwards
@@ -102,6 +104,8 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
 // operations, 16 candidates.
 const uint32_t kCheckRange = iHCR_RANGE_HMI & ~iHCR_RANGE_INK_OPS;
 const uint32_t kCheckCandidates = 16;
+// Candidates the stroke shapes rescore: as many as the row shows.
+const int32_t kStrokeTop = 8;
 
 // Loads an image into the engine and sets the classifier up for the checks.
 hwr_cls_t* loadForCheck(const hwrw_buf_t& img)
@@ -152,6 +156,7 @@ bool parseOptions(int argc, char** argv, Options& o)
         else if (a == "--hmm-samples") o.hmmSamples = std::max(1, std::atoi(next().c_str()));
         else if (a == "--no-geo") o.geo = false;
         else if (a == "--no-prior") o.prior = false;
+        else if (a == "--no-strokes") o.strokes = false;
         else if (a == "--main-weight") o.mainWeight = std::max(1, std::min(kFullScaleWeight, std::atoi(next().c_str())));
         else if (a == "--ascii-factor") o.asciiFactor = std::max(1, std::atoi(next().c_str()));
         else if (a == "--refine") o.refine = std::atoi(next().c_str());
@@ -496,12 +501,13 @@ struct Models {
     const CGeoTrainer& geo;
     const CCharLm& lm;
     bool haveLm;
+    const CStrokeShapes* strokes = nullptr; // the Chinese classes' stroke shapes, when made
 };
 
 // Step 6, the image: the models' payload (with the class prior at its weight, none at 0), then
 // the language model's. Returns the position of the prior's weight word (0 without one).
 size_t writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Models& m, int32_t geoWeight,
-                  int32_t priorWeight = 0)
+                  int32_t priorWeight = 0, int32_t strokeWeight = 0, size_t* strokeAt = nullptr)
 {
     size_t at = hwrw_begin(b, HWR_SECTION_MODELS);
     m.gmm.write(b, cl.codes, cl.masks, m.hmmWeight ? o.mainWeight : kFullScaleWeight);
@@ -512,6 +518,10 @@ size_t writeImage(hwrw_buf_t* b, const Options& o, const Classes& cl, const Mode
                     std::vector<int32_t>(cl.masks.begin(), cl.masks.begin() + (long)n), geoWeight);
     }
     size_t priorAt = priorWeight && m.haveLm ? m.lm.writePrior(b, cl.codes, priorWeight) : 0;
+    if (strokeWeight && m.strokes) {
+        size_t w = m.strokes->write(b, strokeWeight, kStrokeTop);
+        if (strokeAt) *strokeAt = w;
+    }
     hwrw_end(b, at);
     if (m.haveLm) {
         at = hwrw_begin(b, HWR_SECTION_LM);
@@ -534,7 +544,94 @@ int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeo
     return geo.chooseWeight(lineClasses, cl.numCjk, [&](hwrw_buf_t* b, int32_t w) { writeImage(b, o, cl, m, w); });
 }
 
-// Step 6a, the class prior's weight, on validation samples of another seed in the
+// Validation groups of a weight search: inks and the written codes, the last group the one
+// the weighted part is for.
+struct WeightGroups {
+    std::vector<const char*> name;
+    std::vector<std::vector<std::vector<hwr_inkpt_t>>> inks;
+    std::vector<std::vector<uint32_t>> truth;
+    explicit WeightGroups(std::vector<const char*> names) : name(names), inks(names.size()), truth(names.size()) {}
+    void add(const Classes& cl, int g, size_t c, uint64_t seed, const SynthParams& sp, SynthKind kind = kSynthAny)
+    {
+        const CharClass& cc = cl.all[c];
+        CInkSynth syn(seed, sp);
+        inks[(size_t)g].push_back(syn.toPoints(syn.generate(cc.templates[seed % cc.templates.size()], kind)));
+        truth[(size_t)g].push_back(cc.code);
+    }
+};
+
+// Tries the weights (0 first) in the image's weight word at wAt, in the one-character mode.
+// Returns the lightest weight of the largest gain of the last group with which no other group
+// loses more than `guard` points against weight 0; 0 (left out) when none gains.
+int32_t searchWeight(const char* what, hwrw_buf_t* v, size_t wAt, std::initializer_list<int32_t> weights,
+                     const WeightGroups& vg, double guard)
+{
+    const uint32_t options = iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_HMM_RESCORE;
+    const size_t G = vg.name.size();
+    int32_t chosen = 0;
+    std::vector<double> base(G), r(G);
+    double bestGain = 0;
+    for (int32_t w : weights) {
+        hwrw_patch_i32(v, wAt, w);
+        hwr_cls_t* cls = loadForCheck(*v);
+        bool loses = false;
+        std::string line;
+        for (size_t g = 0; g < G; g++) {
+            r[g] = validate(cls, options, vg.inks[g], vg.truth[g]);
+            if (w == 0) base[g] = r[g];
+            loses = loses || (g + 1 < G && r[g] < base[g] - guard);
+            char t[80];
+            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", vg.name[g], r[g], vg.inks[g].size());
+            line += t;
+        }
+        std::fprintf(stderr, "hwr-build: validation top-1 with %s at weight %d: %s\n", what, w, line.c_str());
+        if (w > 0 && !loses && r[G - 1] - base[G - 1] > bestGain + 1e-9) {
+            bestGain = r[G - 1] - base[G - 1];
+            chosen = w;
+        }
+    }
+    if (!chosen) std::fprintf(stderr, "hwr-build: no weight of %s helps: left out\n", what);
+    else std::fprintf(stderr, "hwr-build: %s: kept at weight %d\n", what, chosen);
+    return chosen;
+}
+
+// Step 6a, the stroke-shape rescoring's weight, on validation samples of another seed in the
+// one-character mode: the largest gain on shape-varied Chinese (half of it written in one of
+// the shape kinds) with which no other group (Chinese, Latin, reordered, joined) loses more
+// than a third of a point against none. On the accuracy bench's harder shapes weight 64 (of
+// the resource's scale 6) lifted top-1 from 95.0% to 96.9% and reordered ink from 99.4% to
+// 99.9%, and cost joined ink 0.2 points (one stroke for two template strokes reads as a stroke
+// of another shape).
+int32_t chooseStrokeWeight(const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
+{
+    if (!o.strokes || !m.strokes || !m.strokes->classes()) return 0;
+    static const SynthKind kinds[] = { kSynthSwapped, kSynthLast, kSynthWater, kSynthApart };
+    const SynthParams varied = variedValidation();
+    WeightGroups vg({ "Chinese", "Latin", "reordered", "joined", "shape-varied" });
+    for (size_t c = 0; c < cl.numCjk + cl.numAscii; c++) { // the HMI's range
+        const uint64_t seed = o.seed * 7919ull + 43ull * c;
+        if (c >= cl.numCjk) {
+            for (uint64_t k = 0; k < 3; k++) vg.add(cl, 1, c, seed + k, SynthParams());
+            continue;
+        }
+        if (o.reduced || c % 4 == 1) vg.add(cl, 0, c, seed, SynthParams());
+        if (o.reduced || c % 8 == 5) vg.add(cl, 2, c, seed + 2, SynthParams(), kSynthReordered);
+        if (o.reduced || c % 8 == 7) vg.add(cl, 3, c, seed + 3, SynthParams(), kSynthJoined);
+        if (o.reduced || c % 4 == 3) vg.add(cl, 4, c, seed + 1, varied);
+        const SynthKind kind = kinds[(c / 4) % 4];
+        if ((o.reduced || c % 4 == 0) && CInkSynth::applies(cl.all[c].templates[0], kind))
+            vg.add(cl, 4, c, seed + 4, varied, kind);
+    }
+    hwrw_buf_t v;
+    hwrw_init(&v);
+    size_t wAt = 0;
+    writeImage(&v, o, cl, m, geoWeight, 0, 1, &wAt);
+    int32_t chosen = searchWeight("the stroke shapes", &v, wAt, { 0, 32, 48, 64, 80, 96, 128 }, vg, 0.34);
+    hwrw_release(&v);
+    return chosen;
+}
+
+// Step 6b, the class prior's weight, on validation samples of another seed in the
 // one-character mode: Chinese and Latin classes, reordered and shape-varied Chinese, and the
 // 500 most frequent characters (four samples each), whose rarer look-alikes (巳 for 已, 攴 for 支) the prior is for.
 // The prior serves text as it is written, where a frequent character comes far more often than
@@ -544,11 +641,9 @@ int32_t trainGeoModel(const Options& o, const Classes& cl, const Models& m, CGeo
 // (weight 0: left out). On the full set weight 32 gave the frequent characters +0.3 points,
 // Chinese -0.1 and reordered -0.5; the accuracy bench, whose decoder adds the language model's
 // unigram at the line start, read its sets within three samples of no prior.
-int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
+int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, int32_t geoWeight, int32_t strokeWeight)
 {
     if (!o.prior || !m.haveLm) return 0;
-    const int G = 5;
-    static const char* const gname[G] = { "Chinese", "Latin", "reordered", "shape-varied", "500 most frequent" };
     const SynthParams varied = variedValidation();
     std::map<uint32_t, size_t> classOf;
     for (size_t c = 0; c < cl.all.size(); c++) classOf[cl.all[c].code] = c;
@@ -557,57 +652,26 @@ int32_t choosePriorWeight(const Options& o, const Classes& cl, const Models& m, 
         auto it = classOf.find(code);
         if (it != classOf.end() && it->second < cl.numCjk && frequent.size() < 500) frequent.push_back(it->second);
     }
-    std::vector<std::vector<hwr_inkpt_t>> vinks[G];
-    std::vector<uint32_t> vtruth[G];
-    auto add = [&](int g, size_t c, uint64_t seed, const SynthParams& sp, SynthKind kind = kSynthAny) {
-        const CharClass& cc = cl.all[c];
-        CInkSynth syn(seed, sp);
-        vinks[g].push_back(syn.toPoints(syn.generate(cc.templates[seed % cc.templates.size()], kind)));
-        vtruth[g].push_back(cc.code);
-    };
+    WeightGroups vg({ "Chinese", "Latin", "reordered", "shape-varied", "500 most frequent" });
     for (size_t c = 0; c < cl.numCjk + cl.numAscii; c++) { // the HMI's range
         const uint64_t seed = o.seed * 5557ull + 31ull * c;
         if (c >= cl.numCjk) {
-            for (uint64_t k = 0; k < 3; k++) add(1, c, seed + k, SynthParams());
+            for (uint64_t k = 0; k < 3; k++) vg.add(cl, 1, c, seed + k, SynthParams());
         } else {
-            if (o.reduced || c % 4 == 1) add(0, c, seed, SynthParams());
-            if (o.reduced || c % 8 == 5) add(2, c, seed + 2, SynthParams(), kSynthReordered);
-            if (o.reduced || c % 8 == 3) add(3, c, seed + 1, varied);
+            if (o.reduced || c % 4 == 1) vg.add(cl, 0, c, seed, SynthParams());
+            if (o.reduced || c % 8 == 5) vg.add(cl, 2, c, seed + 2, SynthParams(), kSynthReordered);
+            if (o.reduced || c % 8 == 3) vg.add(cl, 3, c, seed + 1, varied);
         }
     }
     // four samples each: with two, the gains of the weights were one to five samples and the
     // weight taken moved from 8 to 48 between builds
     for (size_t c : frequent)
-        for (uint64_t k = 0; k < 4; k++) add(4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
+        for (uint64_t k = 0; k < 4; k++) vg.add(cl, 4, c, o.seed * 6661ull + 37ull * c + k, SynthParams());
     hwrw_buf_t v;
     hwrw_init(&v);
-    size_t wAt = writeImage(&v, o, cl, m, geoWeight, 1);
-    const uint32_t options = iHCR_OPT_STROKE_WEIGHT | iHCR_OPT_HMM_RESCORE;
-    int32_t chosen = 0;
-    double base[G], bestGain = 0;
-    for (int32_t w : { 0, 8, 16, 24, 32, 48, 64 }) {
-        hwrw_patch_i32(&v, wAt, w);
-        hwr_cls_t* cls = loadForCheck(v);
-        double r[G];
-        bool loses = false;
-        std::string line;
-        for (int g = 0; g < G; g++) {
-            r[g] = validate(cls, options, vinks[g], vtruth[g]);
-            if (w == 0) base[g] = r[g];
-            loses = loses || (g < G - 1 && r[g] < base[g] - 0.5);
-            char t[80];
-            std::snprintf(t, sizeof t, "%s%s %.2f%% of %zu", g ? ", " : "", gname[g], r[g], vinks[g].size());
-            line += t;
-        }
-        std::fprintf(stderr, "hwr-build: validation top-1 with the class prior at weight %d: %s\n", w, line.c_str());
-        if (w > 0 && !loses && r[G - 1] - base[G - 1] > bestGain + 1e-9) {
-            bestGain = r[G - 1] - base[G - 1];
-            chosen = w;
-        }
-    }
+    size_t wAt = writeImage(&v, o, cl, m, geoWeight, 1, strokeWeight);
+    int32_t chosen = searchWeight("the class prior", &v, wAt, { 0, 8, 16, 24, 32, 48, 64 }, vg, 0.5);
     hwrw_release(&v);
-    if (!chosen) std::fprintf(stderr, "hwr-build: the class prior does not help: left out\n");
-    else std::fprintf(stderr, "hwr-build: the class prior is kept at weight %d\n", chosen);
     return chosen;
 }
 
@@ -696,13 +760,16 @@ int main(int argc, char** argv)
     CHmmTrainer hmm;
     int32_t hmmWeight = trainHmm(o, cl, gmm, samples.frames, hmm, log);
     CGeoTrainer geo(geoModelConfig(o, hmmWeight));
-    const Models models = { gmm, hmm, hmmWeight, geo, lm, haveLm };
+    CStrokeShapes shapes;
+    shapes.make(cl.all, cl.numCjk);
+    const Models models = { gmm, hmm, hmmWeight, geo, lm, haveLm, &shapes };
     int32_t geoWeight = trainGeoModel(o, cl, models, geo);
-    int32_t priorWeight = choosePriorWeight(o, cl, models, geoWeight);
+    int32_t strokeWeight = chooseStrokeWeight(o, cl, models, geoWeight);
+    int32_t priorWeight = choosePriorWeight(o, cl, models, geoWeight, strokeWeight);
 
     hwrw_buf_t img;
     hwrw_init(&img);
-    writeImage(&img, o, cl, models, geoWeight, priorWeight);
+    writeImage(&img, o, cl, models, geoWeight, priorWeight, strokeWeight);
     if (img.failed) {
         std::fprintf(stderr, "hwr-build: out of memory writing the image\n");
         return 1;
