@@ -32,8 +32,12 @@ Each list is drawn with a fixed seed, so a run repeats the last one.
 
 usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT PINYIN_WORDS OUTPUT
        keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT
+       keyboard_cases.py --typos SEED PER_KIND even|counts EN_COUNTS RU_COUNTS OUTPUT
 The second form writes only py-text and py-sentence, from the files of the word pairs' training
-text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on."""
+text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on.
+The third writes only the English and Russian typo kinds, PER_KIND a kind, drawn with SEED evenly or
+by the words' counts: the lists the speller's costs are calibrated on (seeds other than the
+benchmark's; KB_BENCH_CASES=OUTPUT ./hmi bench keyboard measures them beside hunspell)."""
 import math
 import os
 import random
@@ -76,7 +80,7 @@ def russian_near():
     return near
 
 
-def lm_words(path, letters):
+def lm_words(path, letters, counts=False):
     words, seen = [], set()
     section = False
     with open(path, encoding="utf-8") as f:
@@ -92,7 +96,7 @@ def lm_words(path, letters):
                     seen.add(word)
                     words.append((int(fields[0]), word))
     words.sort(key=lambda cw: -cw[0])
-    return [w for _, w in words[:TOP_WORDS]]
+    return words[:TOP_WORDS] if counts else [w for _, w in words[:TOP_WORDS]]
 
 
 def typo(word, kind, rng, near):
@@ -108,15 +112,17 @@ def typo(word, kind, rng, near):
     return word[:i] + extra + word[i:] if rng.random() < 0.5 else word[:i + 1] + extra + word[i + 1:]
 
 
-def typo_cases(language, words, near, rng):
+def typo_cases(language, words, near, rng, counts=None):
+    """counts: draw the words by them (as running text has them) instead of evenly"""
     known = set(words)
     pool = [w for w in words if len(w) >= 3]
+    weights = [counts[w] for w in pool] if counts else None
     cases = []
     for kind in ("substitution", "transposition", "deletion", "insertion"):
         kind = language + "-" + kind
         made = 0
         while made < PER_KIND:
-            word = rng.choice(pool)
+            word = rng.choices(pool, weights)[0] if weights else rng.choice(pool)
             typed = typo(word, kind, rng, near)
             if typed == word or typed in known:
                 continue
@@ -311,6 +317,19 @@ def main():
         rng = random.Random(SEED + 1)
         files = text_files(zh_train, (".html", ".mo"), int(hold_out))
         cases = text_cases(jieba_dict, pinyin_words, files, mandarin_readings(unihan_dir), rng)
+        write(cases, output)
+        return
+    if len(sys.argv) == 8 and sys.argv[1] == "--typos" and sys.argv[4] in ("even", "counts"):
+        seed, per_kind, draw, en_counts, ru_counts, output = sys.argv[2:]
+        global PER_KIND
+        PER_KIND = int(per_kind)
+        rng = random.Random(int(seed))
+        cases = []
+        for language, path, letters, near in (("en", en_counts, "abcdefghijklmnopqrstuvwxyz", NEAR),
+                                              ("ru", ru_counts, "".join(RU_ROWS), russian_near())):
+            counted = lm_words(path, letters, counts=True)
+            words = [w for _, w in counted]
+            cases += typo_cases(language, words, near, rng, {w: n for n, w in counted} if draw == "counts" else None)
         write(cases, output)
         return
     if len(sys.argv) != 10:

@@ -748,25 +748,44 @@ int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, i
  * get weight x (their stroke distance - the least of theirs) / 16 more. The main model and
  * the HMM read the strokes in the order written; this reads them in any order, so a stroke
  * written out of turn or a component written apart costs far less here than a stroke of
- * another shape. Codes without shapes (Latin, symbols) keep their distances. */
+ * another shape. Codes without shapes (Latin, symbols) keep their distances, unless the
+ * first candidate has shapes: they then pay as much as the farthest, so that a symbol never
+ * gets ahead of a Chinese character by the Chinese characters' strokes alone. */
 static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
 {
     const hwr_strokes_t *st = &cls->strokes;
     int32_t top = n < st->top ? n : st->top;
     if (!st->index || st->weight == 0 || top < 2) return;
     uint8_t *in = (uint8_t *)hwr_pool_alloc(&cls->arena, HWR_STK_MAX * HWR_STK_BYTES);
-    if (!in) return;
-    int32_t ni = hwr_stroke_shapes(cls->piece, cls->piecePoints, in, &cls->arena);
-    int32_t sd[HWR_STK_TOP_MAX], least = INT32_MAX;
+    hwr_stkprep_t *pi = (hwr_stkprep_t *)hwr_pool_alloc(&cls->arena, (int32_t)sizeof(hwr_stkprep_t));
+    hwr_stkprep_t *pt = (hwr_stkprep_t *)hwr_pool_alloc(&cls->arena, (int32_t)sizeof(hwr_stkprep_t));
+    int32_t sd[HWR_STK_TOP_MAX], least = INT32_MAX, most = 0, ni = 0, lead = -1;
+    if (in && pi && pt) {
+        ni = hwr_stroke_shapes(cls->piece, cls->piecePoints, in, &cls->arena);
+        hwr_stroke_prepare(in, ni, pi);
+    }
     for (int32_t i = 0; i < top; i++) {
         const uint8_t *shape = NULL;
-        int32_t nt = hwr_strokes_of(st, list[i].code, &shape);
-        sd[i] = ni > 0 && nt > 0 ? hwr_stroke_distance(in, ni, shape, nt) : -1;
-        if (sd[i] >= 0 && sd[i] < least) least = sd[i];
+        int32_t nt = ni > 0 ? hwr_strokes_of(st, list[i].code, &shape) : 0;
+        sd[i] = -1;
+        if (nt <= 0) continue;
+        hwr_stroke_prepare(shape, nt, pt);
+        sd[i] = hwr_stroke_distance(pi, pt);
+        if (sd[i] < least) least = sd[i];
+        if (sd[i] > most) most = sd[i];
+        if (lead < 0) lead = nt; /* the stroke count of the first candidate with shapes */
     }
+    hwr_pool_free(&cls->arena, pt);
+    hwr_pool_free(&cls->arena, pi);
     hwr_pool_free(&cls->arena, in);
-    for (int32_t i = 0; i < top; i++)
-        if (sd[i] >= 0) list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (sd[i] - least) / 16);
+    if (lead < 0) return;
+    /* ink of fewer strokes than the leading candidate's was joined up: its strokes say less, by
+     * the square of the ratio (16 = all) */
+    int32_t f16 = ni < lead ? 16 * ni * ni / (lead * lead) : 16;
+    for (int32_t i = 0; i < top; i++) {
+        int32_t d = sd[i] >= 0 ? sd[i] : sd[0] >= 0 ? most : least;
+        list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (d - least) * f16 / 256);
+    }
     sort_by_dist(list, n);
 }
 

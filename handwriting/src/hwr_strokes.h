@@ -32,12 +32,24 @@ int32_t hwr_strokes_of(const hwr_strokes_t *s, uint32_t code, const uint8_t **sh
 /* The stroke shapes of a normalised piece into out (HWR_STK_BYTES a stroke, at most
  * HWR_STK_MAX strokes); returns the stroke count, 0 when scratch is short. */
 int32_t hwr_stroke_shapes(const hwr_pt16_t *piece, int32_t n, uint8_t *out, hwr_pool_t *arena);
-/* Order-free distance of two stroke sets: every stroke of each set to its nearest stroke
- * of the other, summed, per stroke of both sets, in 64-plane units x 16. Two strokes differ
- * by their shapes about their centres (either direction) and, a quarter as much, by where
- * their centres lie: a stroke or a component written a little apart costs little, a stroke
- * of another shape much. */
-int32_t hwr_stroke_distance(const uint8_t *a, int32_t na, const uint8_t *b, int32_t nb);
+/* A stroke set ready for matching: each stroke (the set's own, then each two consecutive ones
+ * joined, as written without lifting the pen) as its points about its centre, both ways, and
+ * its centre, in 4 times the 64-plane units. */
+typedef struct hwr_stkprep {
+    int32_t n, joined;
+    int16_t fwd[2 * HWR_STK_MAX - 1][2 * HWR_STK_POINTS], rev[2 * HWR_STK_MAX - 1][2 * HWR_STK_POINTS];
+    int16_t cx[2 * HWR_STK_MAX - 1], cy[2 * HWR_STK_MAX - 1];
+} hwr_stkprep_t;
+
+/* Prepares n strokes (HWR_STK_BYTES each, at most HWR_STK_MAX are taken). */
+void hwr_stroke_prepare(const uint8_t *strokes, int32_t n, hwr_stkprep_t *p);
+/* Order-free distance of two stroke sets: every stroke of each set to its nearest stroke of
+ * the other, or to two consecutive strokes of the other joined (a join or a split), summed,
+ * per stroke of both sets, in 64-plane units x 16. Two strokes differ by their points about
+ * their centres (either direction) and, a quarter as much, by where their centres lie: a
+ * stroke or a component written a little apart costs little, a stroke of another shape much.
+ * 0 when either set is empty. */
+int32_t hwr_stroke_distance(const hwr_stkprep_t *a, const hwr_stkprep_t *b);
 
 #ifdef __cplusplus
 }

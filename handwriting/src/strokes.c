@@ -1,4 +1,4 @@
-/* Stroke shapes: parsing the "stk" data, the shapes of a piece and the order-free distance.
+/* Stroke shapes: parsing the "stk" data and the shapes of a piece (what the builder stores).
  * Owns: nothing lasting. May touch: the arena it is given (scratch, returned). */
 #include "hwr_strokes.h"
 
@@ -93,48 +93,4 @@ int32_t hwr_stroke_shapes(const hwr_pt16_t *piece, int32_t n, uint8_t *out, hwr_
     hwr_pool_free(arena, len);
     hwr_pool_free(arena, q);
     return strokes;
-}
-
-/* Distance of two strokes: their points about their centres, the better of both directions
- * of b, plus half the distance of the centres (4 times the units each, then per 4 points). */
-static int32_t pair(const uint8_t *a, const uint8_t *b)
-{
-    int32_t ca[2] = { 0, 0 }, cb[2] = { 0, 0 };
-    for (int32_t k = 0; k < HWR_STK_POINTS; k++)
-        for (int32_t e = 0; e < 2; e++) {
-            ca[e] += a[2 * k + e];
-            cb[e] += b[2 * k + e];
-        }
-    int32_t fwd = 0, rev = 0;
-    for (int32_t k = 0; k < HWR_STK_POINTS; k++) {
-        const uint8_t *r = b + 2 * (HWR_STK_POINTS - 1 - k);
-        for (int32_t e = 0; e < 2; e++) {
-            int32_t u = HWR_STK_POINTS * a[2 * k + e] - ca[e];
-            int32_t d = u - (HWR_STK_POINTS * b[2 * k + e] - cb[e]), v = u - (HWR_STK_POINTS * r[e] - cb[e]);
-            fwd += d < 0 ? -d : d;
-            rev += v < 0 ? -v : v;
-        }
-    }
-    int32_t cx = ca[0] - cb[0], cy = ca[1] - cb[1];
-    int32_t c = (cx < 0 ? -cx : cx) + (cy < 0 ? -cy : cy);
-    return ((fwd < rev ? fwd : rev) * 16 / HWR_STK_POINTS + 2 * c) / (4 * HWR_STK_POINTS);
-}
-
-int32_t hwr_stroke_distance(const uint8_t *a, int32_t na, const uint8_t *b, int32_t nb)
-{
-    if (na <= 0 || nb <= 0) return 0;
-    int32_t colMin[HWR_STK_MAX];
-    for (int32_t j = 0; j < nb; j++) colMin[j] = INT32_MAX;
-    int64_t sum = 0;
-    for (int32_t i = 0; i < na; i++) {
-        int32_t rowMin = INT32_MAX;
-        for (int32_t j = 0; j < nb; j++) {
-            int32_t d = pair(a + HWR_STK_BYTES * i, b + HWR_STK_BYTES * j);
-            if (d < rowMin) rowMin = d;
-            if (d < colMin[j]) colMin[j] = d;
-        }
-        sum += rowMin;
-    }
-    for (int32_t j = 0; j < nb; j++) sum += colMin[j];
-    return (int32_t)(sum * 16 / (na + nb));
 }

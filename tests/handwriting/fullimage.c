@@ -1,5 +1,6 @@
 /* Test fixture: images with every section kind (see fullimage.h). */
 #include "fullimage.h"
+#include "hwr_strokes.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -182,6 +183,29 @@ void tm_full_image(hwrw_buf_t *b, const tm_class_t *cls, int n, const tm_consts_
         hwrw_i32(b, k->extreme ? (i & 1 ? HWR_PRIOR_LEVEL_MAX : 0) : i % 4);
     }
     hwrw_end(b, pri);
+    /* stroke shapes of the Chinese classes: one set shared by all (so that the rescoring puts no
+     * class above another), at the extremes the most strokes, weight and candidates allowed */
+    int nk = 0;
+    for (int i = 0; i < ns; i++) nk += sorted[i] >= 0x3000u && sorted[i] < 0xA000u;
+    if (nk > 0) {
+        const int strokes = k->extreme ? HWR_STK_MAX : 2;
+        size_t stk = hwrw_begin(b, HWR_SUB_STROKES);
+        hwrw_i32(b, k->extreme ? HWR_STK_WEIGHT_MAX : 64);
+        hwrw_i32(b, k->extreme ? HWR_STK_TOP_MAX : 8);
+        hwrw_i32(b, nk);
+        for (int i = 0; i < ns; i++)
+            if (sorted[i] >= 0x3000u && sorted[i] < 0xA000u) {
+                hwrw_i32(b, (int32_t)sorted[i]);
+                hwrw_i32(b, 0);
+            }
+        hwrw_u8(b, (uint8_t)strokes);
+        for (int st = 0; st < strokes; st++) /* a bar and a stem; at the extremes the plane's corners */
+            for (int p = 0; p < HWR_STK_POINTS; p++) {
+                hwrw_u8(b, (uint8_t)(k->extreme ? ((st + p) & 1) * 63 : st ? 32 : 8 + 16 * p));
+                hwrw_u8(b, (uint8_t)(k->extreme ? ((st + p) >> 1 & 1) * 63 : st ? 4 + 18 * p : 8));
+            }
+        hwrw_end(b, stk);
+    }
     hwrw_end(b, at);
     free(feat);
     /* the language model over the class codes (below 0x10000), every pair of neighbours */

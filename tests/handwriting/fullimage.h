@@ -1,5 +1,5 @@
 /* Test fixture: an image with every section kind the loader knows ("hwr" with the four
- * model slots and the class prior, layout-3 records with a transform and Gaussian selection,
+ * model slots, the class prior and the stroke shapes, layout-3 records with a transform and Gaussian selection,
  * a layout-4 HMM record with a transform, "lms" with a "chn" model, the skipped kinds and a trailing
  * unknown one), its model constants either ordinary (the classes recognise their own
  * inks) or at the extremes the loader allows. */

@@ -543,7 +543,7 @@ static void two_of_one_shape(tm_class_t g[3], uint32_t nearer, uint32_t farther,
 }
 
 /* One row of a table over two_of_one_shape's classes: with the options, first leads and 乐
- * stays last at its distance. */
+ * stays last at the distance far. */
 static void check_first(const char *table, size_t row, const char *what, uint32_t options, uint32_t first, int32_t far)
 {
     hwr_cls_set_option(cls, 0x02000000u | options);
@@ -552,7 +552,7 @@ static void check_first(const char *table, size_t row, const char *what, uint32_
     CHECK_EQ(n, 3);
     CHECK_EQ(codes[0], first);
     CHECK_EQ(codes[2], 0x4E50u);
-    CHECK_EQ(dists[2], far); /* a code without an entry pays nothing */
+    CHECK_EQ(dists[2], far);
 }
 
 /* The class prior: two classes of one shape, the rarer one a little nearer the ink. In the
@@ -588,7 +588,7 @@ static void test_prior(void)
             e[0][0] = e[1][0], e[0][1] = e[1][1], e[1][0] = t[0], e[1][1] = t[1];
         }
         load_with_prior(g, 3, rows[i].weight, (const int32_t(*)[2])e, 2);
-        check_first("prior", i, rows[i].what, rows[i].options, rows[i].first, far);
+        check_first("prior", i, rows[i].what, rows[i].options, rows[i].first, far); /* no entry, no cost */
     }
 }
 
@@ -618,7 +618,8 @@ static void load_with_strokes(const tm_class_t *g, int ng, int32_t weight, int32
 /* The stroke shapes: two classes of one direction feature, the one whose strokes the ink does
  * not have a little nearer. In the one-character mode the class with the ink's own strokes
  * (written in another order and direction) leads; without the mode's bit, at weight 0, with
- * shapes out of code order or pointing outside the data, the ink's order stands. */
+ * shapes out of code order or pointing outside the data, the ink's order stands. The first two
+ * rows rescore (the first only turns the two round). */
 static void test_strokes(void)
 {
     tm_class_t g[3];
@@ -637,13 +638,17 @@ static void test_strokes(void)
             turned[HWR_STK_BYTES * (n - 1 - i) + 2 * k] = own[HWR_STK_BYTES * i + 2 * (HWR_STK_POINTS - 1 - k)];
             turned[HWR_STK_BYTES * (n - 1 - i) + 2 * k + 1] = own[HWR_STK_BYTES * i + 2 * (HWR_STK_POINTS - 1 - k) + 1];
         }
-    CHECK_EQ(hwr_stroke_distance(own, n, turned, n), 0);
+    static hwr_stkprep_t pa, pb;
+    hwr_stroke_prepare(own, n, &pa);
+    hwr_stroke_prepare(turned, n, &pb);
+    CHECK_EQ(hwr_stroke_distance(&pa, &pb), 0);
     /* the other class: every stroke a zigzag of another shape in the same place */
     for (int32_t i = 0; i < n * HWR_STK_POINTS; i++) {
         other[2 * i] = (uint8_t)(own[2 * i] ^ (i & 1 ? 12 : 0));
         other[2 * i + 1] = (uint8_t)(own[2 * i + 1] ^ (i & 1 ? 0 : 12));
     }
-    const int32_t apart = hwr_stroke_distance(own, n, other, n);
+    hwr_stroke_prepare(other, n, &pb);
+    const int32_t apart = hwr_stroke_distance(&pa, &pb);
     CHECK(apart > 0);
     /* just enough weight to turn the two round, not enough to put 王 behind 乐 */
     const int32_t w = 16 * (gap + 1) / apart + 1;
@@ -670,7 +675,9 @@ static void test_strokes(void)
         uint32_t c[2] = { code[0], code[1] };
         if (rows[i].swapped) c[0] = code[1], c[1] = code[0];
         load_with_strokes(g, 3, rows[i].weight, rows[i].top, c, shape, strokes, rows[i].badOffset);
-        check_first("strokes", i, rows[i].what, rows[i].options, rows[i].first, far);
+        /* 乐 has no shapes: behind a first candidate with shapes it pays as much as the farthest */
+        const int32_t paid = i < 2 ? (int32_t)((int64_t)rows[i].weight * apart / 16) : 0;
+        check_first("strokes", i, rows[i].what, rows[i].options, rows[i].first, far + paid);
     }
 }
 

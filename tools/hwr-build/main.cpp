@@ -626,7 +626,7 @@ int32_t chooseStrokeWeight(const Options& o, const Classes& cl, const Models& m,
     hwrw_init(&v);
     size_t wAt = 0;
     writeImage(&v, o, cl, m, geoWeight, 0, 1, &wAt);
-    int32_t chosen = searchWeight("the stroke shapes", &v, wAt, { 0, 32, 48, 64, 80, 96, 128 }, vg, 0.34);
+    int32_t chosen = searchWeight("the stroke shapes", &v, wAt, { 0, 32, 48, 64, 80, 96, 128, 160 }, vg, 0.34);
     hwrw_release(&v);
     return chosen;
 }
