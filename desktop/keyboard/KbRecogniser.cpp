@@ -441,7 +441,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     // split or it is likelier than the best, its mistyped key costing kMistypeBits ("siangshan":
     // 香山, not 死昂山); the likeliest split, the decoder's sentence, the next two splits, the
     // decoder's words of the first syllables (to take the sentence a word at a time), the
-    // corrections, then the other splits (the intended one is often a homophone's split).
+    // corrections, the best split by counts alone, then the other splits of both rankings (the
+    // intended one is often a homophone's split).
     const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
@@ -459,8 +460,20 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
         take(fromDecoder[d]);
     for (const Candidate& c : corrections)
         take(c);
-    for (; s < sentences.size(); ++s)
-        take({sentences[s].text, 0, false, false});
+    // Unrelated words typed in one go (names, lists) follow no pair of running text: the splits
+    // by the words' counts alone keep their place, the best one first, then in turn with the
+    // other splits by pairs.
+    const std::vector<Split> byCounts =
+        m_pairs && !sentences.empty() ? segmented(key, kMaxSentences, true) : std::vector<Split>();
+    size_t c = 0;
+    if (c < byCounts.size())
+        take({byCounts[c++].text, 0, false, false});
+    while (s < sentences.size() || c < byCounts.size()) {
+        if (s < sentences.size())
+            take({sentences[s++].text, 0, false, false});
+        if (c < byCounts.size())
+            take({byCounts[c++].text, 0, false, false});
+    }
     while (w < words.size() || d < fromDecoder.size()) {
         if (w < words.size())
             take(words[w++]);
@@ -499,7 +512,7 @@ double CKbRecogniser::pairBits(const CKbWordPairs::Context& before, uint32_t ent
     return kPairWordBits - std::log2(likelihood);
 }
 
-std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted) const
+std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted, bool byCounts) const
 {
     // The likeliest splits of the letters into the resource's words, a split scored by the sum
     // of its words' pairBits, each word after the one before it.
@@ -520,8 +533,9 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
     };
     std::vector<std::vector<Path>> paths(size_t(n) + 1);
     // The letters are taken as the start of a phrase: its first word follows the phrase start.
-    paths[0].push_back({0.0, -1, -1, 0, m_pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
-                                                : CKbWordPairs::Context()});
+    const bool pairs = m_pairs && !byCounts;
+    paths[0].push_back({0.0, -1, -1, 0, pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
+                                              : CKbWordPairs::Context()});
     for (int i = 0; i < n; ++i) {
         if (paths[size_t(i)].empty())
             continue;
@@ -538,10 +552,12 @@ std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key
                 if (keyedByInitials(e))
                     continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
                 const CKbWordPairs::Context after =
-                    m_pairs ? m_pairs->context(CKbWordPairs::hash(m_words->text(e))) : CKbWordPairs::Context();
+                    pairs ? m_pairs->context(CKbWordPairs::hash(m_words->text(e))) : CKbWordPairs::Context();
+                const double alone = pairs ? 0.0 : wordBits(m_words->frequency(e));
                 for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
                     const Path& before = paths[size_t(i)][p];
-                    const Path next{before.cost + pairBits(before.after, e, after), i, int(p), e, after};
+                    const double bits = pairs ? pairBits(before.after, e, after) : alone;
+                    const Path next{before.cost + bits, i, int(p), e, after};
                     // (the paths at i rise in cost, but a word's bits depend on the word before it)
                     if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
                         continue;

@@ -87,8 +87,9 @@ private:
         QString text;
         double bits; // the sum of its words' pairBits
     };
-    // Up to `wanted` splits of the letters into words, likeliest first (one-word splits left out).
-    std::vector<Split> segmented(const QByteArray& key, int wanted) const;
+    // Up to `wanted` splits of the letters into words, likeliest first (one-word splits left out);
+    // with `byCounts`, ranked by the words' counts alone (wordBits), whatever follows what.
+    std::vector<Split> segmented(const QByteArray& key, int wanted, bool byCounts = false) const;
     double wordBits(uint64_t frequency) const;
     // wordBits of an entry (whose own counts in the text are `own`) after a word of the counts
     // `before`: the likelihood that it follows that word in running text, backed off to its own

@@ -118,6 +118,7 @@ private slots:
     void damaged();
     void pairRanksSplit();
     void phraseStartRanksFirstWord();
+    void countsSplitStaysListed();
 };
 
 void TestKbWordPairs::counts()
@@ -225,6 +226,42 @@ void TestKbWordPairs::phraseStartRanksFirstWord()
     const CKbRecogniser byStart(shijianWords(), decoder, CKbRecogniser::PinyinSource::Merged, withStart);
     QCOMPARE(byText.recognise(typed, CKbRecogniser::Casing::Auto).front().text, QStringLiteral("他们处理"));
     QCOMPARE(byStart.recognise(typed, CKbRecogniser::Casing::Auto).front().text, QStringLiteral("它们处理"));
+}
+
+void TestKbWordPairs::countsSplitStaysListed()
+{
+    // 释件 is by far the likeliest "shijian" by its count but never seen in the text, whose five
+    // other "shijian" and four "chuli" give twenty splits the pairs rank above every split of 释件:
+    // the best split by counts alone must be listed all the same (words typed together that no
+    // running text joins, such as a name and a word).
+    const auto decoder = CKbPinyinDecoder::open(staged("/usr/bin/dict_pinyin.dat"));
+    QVERIFY(decoder);
+    std::vector<CKbWordResource::Word> list = {{QStringLiteral("释件"), 9000, "shijian"},
+                                           {QStringLiteral("处理"), 200, "chuli"}};
+    Text text;
+    for (const char* word : {"事件", "实践", "世间", "实建", "时间"}) {
+        list.push_back({QString::fromUtf8(word), 100, "shijian"});
+        text.alone[word] = 10;
+    }
+    for (const char* word : {"处理", "出力", "除理", "初礼"}) {
+        if (list[1].text != QString::fromUtf8(word))
+            list.push_back({QString::fromUtf8(word), 100, "chuli"});
+        text.alone[word] = 10;
+    }
+    auto words = std::make_shared<CKbWordResource>();
+    QVERIFY(words->load(CKbWordResource::build(list, CKbWordResource::Kind::Keyed)));
+    auto pairs = std::make_shared<CKbWordPairs>();
+    QVERIFY(pairs->load(pairsImage(text)));
+
+    const QString typed = QStringLiteral("shijianchuli");
+    const CKbRecogniser byCounts(words, decoder);
+    QCOMPARE(byCounts.recognise(typed, CKbRecogniser::Casing::Auto).front().text, QStringLiteral("释件处理"));
+    const auto listed = CKbRecogniser(words, decoder, CKbRecogniser::PinyinSource::Merged, pairs)
+                            .recognise(typed, CKbRecogniser::Casing::Auto);
+    QVERIFY(!listed.empty());
+    QVERIFY(!listed.front().text.startsWith(QStringLiteral("释件"))); // the pairs chose another split
+    QVERIFY(std::any_of(listed.begin(), listed.end(),
+                        [](const CKbRecogniser::Candidate& c) { return c.text == QStringLiteral("释件处理"); }));
 }
 
 QTEST_GUILESS_MAIN(TestKbWordPairs)

@@ -598,10 +598,9 @@ int32_t searchWeight(const char* what, hwrw_buf_t* v, size_t wAt, std::initializ
 // Step 6a, the stroke-shape rescoring's weight, on validation samples of another seed in the
 // one-character mode: the largest gain on shape-varied Chinese (half of it written in one of
 // the shape kinds) with which no other group (Chinese, Latin, reordered, joined) loses more
-// than a third of a point against none. On the accuracy bench's harder shapes weight 64 (of
-// the resource's scale 6) lifted top-1 from 95.0% to 96.9% and reordered ink from 99.4% to
-// 99.9%, and cost joined ink 0.2 points (one stroke for two template strokes reads as a stroke
-// of another shape).
+// than a third of a point against none. On the full set it took 128 (of the resource's
+// scale 6): the accuracy bench's harder shapes went from 94.9% to 96.5% top-1, reordered ink
+// from 99.0% to 99.8%, joined and split ink level or higher.
 int32_t chooseStrokeWeight(const Options& o, const Classes& cl, const Models& m, int32_t geoWeight)
 {
     if (!o.strokes || !m.strokes || !m.strokes->classes()) return 0;
