@@ -842,10 +842,10 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     } else {
         sort_by_dist(list, n);
     }
-    if (cls->options & 0x1000u) stroke_stage(cls, list, n);
+    if (cls->options & iHCR_OPT_STROKE_WEIGHT) stroke_stage(cls, list, n);
     /* the one-character mode (bit 12): of shapes the ink cannot tell apart the frequent one
      * leads; the text-line modes weigh their language model instead */
-    if ((cls->options & 0x1000u) && cls->prior.entries) {
+    if ((cls->options & iHCR_OPT_STROKE_WEIGHT) && cls->prior.entries) {
         for (int32_t i = 0; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + hwr_prior_cost(&cls->prior, list[i].code));
         sort_by_dist(list, n);
     }
