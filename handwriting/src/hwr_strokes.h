@@ -17,6 +17,7 @@ extern "C" {
 #define HWR_STK_POINTS 4     /* points a stroke: its start, two inner points, its end */
 #define HWR_STK_BYTES (2 * HWR_STK_POINTS)
 #define HWR_STK_MAX 40       /* strokes kept of a piece or a template */
+#define HWR_STK_SPARE 32     /* cost of a stroke one set has more than the other */
 
 typedef struct hwr_strokes {
     const uint8_t *index; /* count entries of 8 bytes (code, offset into shapes), ascending codes */
@@ -44,8 +45,9 @@ typedef struct hwr_stkprep {
 /* Prepares n strokes (HWR_STK_BYTES each, at most HWR_STK_MAX are taken). */
 void hwr_stroke_prepare(const uint8_t *strokes, int32_t n, hwr_stkprep_t *p);
 /* Order-free distance of two stroke sets: every stroke of each set to its nearest stroke of
- * the other, or to two consecutive strokes of the other joined (a join or a split), summed,
- * per stroke of both sets, in 64-plane units x 16. Two strokes differ by their points about
+ * the other, or to two consecutive strokes of the other joined (a join or a split), summed
+ * with HWR_STK_SPARE for each stroke one set has more than the other, per stroke of both
+ * sets, in 64-plane units x 16. Two strokes differ by their points about
  * their centres (either direction) and, a quarter as much, by where their centres lie: a
  * stroke or a component written a little apart costs little, a stroke of another shape much.
  * 0 when either set is empty. */

@@ -107,7 +107,9 @@ int32_t hwr_stroke_distance(const hwr_stkprep_t *a, const hwr_stkprep_t *b)
                 keep_min(&row[i + 1], d);
             }
         }
-    int64_t sum = 0;
+    /* a stroke one set has more than the other costs as much as a stroke matched poorly: the
+     * nearest strokes alone let a character read as one that holds it (阿 as 啊) */
+    int64_t sum = (int64_t)HWR_STK_SPARE * (na > nb ? na - nb : nb - na);
     for (int32_t i = 0; i < na; i++) sum += row[i];
     for (int32_t j = 0; j < nb; j++) sum += col[j];
     return (int32_t)(sum * 16 / (na + nb));

@@ -104,8 +104,9 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
 // operations, 16 candidates.
 const uint32_t kCheckRange = iHCR_RANGE_HMI & ~iHCR_RANGE_INK_OPS;
 const uint32_t kCheckCandidates = 16;
-// Candidates the stroke shapes rescore: as many as the row shows.
-const int32_t kStrokeTop = 8;
+// Candidates the stroke shapes rescore: twice the row, so that a character the main model and
+// the HMM put just past the row can still come into it.
+const int32_t kStrokeTop = 16;
 
 // Loads an image into the engine and sets the classifier up for the checks.
 hwr_cls_t* loadForCheck(const hwrw_buf_t& img)
@@ -625,7 +626,7 @@ int32_t chooseStrokeWeight(const Options& o, const Classes& cl, const Models& m,
     hwrw_init(&v);
     size_t wAt = 0;
     writeImage(&v, o, cl, m, geoWeight, 0, 1, &wAt);
-    int32_t chosen = searchWeight("the stroke shapes", &v, wAt, { 0, 32, 48, 64, 80, 96, 128, 160 }, vg, 0.34);
+    int32_t chosen = searchWeight("the stroke shapes", &v, wAt, { 0, 32, 48, 64, 80, 96, 128, 160, 192 }, vg, 0.34);
     hwrw_release(&v);
     return chosen;
 }
