@@ -748,10 +748,11 @@ int32_t hwr_fuse(uint32_t options, int64_t a, int64_t b, int64_t g, int64_t h, i
  * get weight x (their stroke distance - the least of theirs) / 16 more. The main model and
  * the HMM read the strokes in the order written; this reads them in any order, so a stroke
  * written out of turn or a component written apart costs far less here than a stroke of
- * another shape. Codes without shapes (Latin, symbols) and candidates past the rescored ones
- * keep their distances, unless the first candidate has shapes: they then pay as much as the
- * farthest, so that a symbol never gets ahead of a Chinese character by the Chinese
- * characters' strokes alone. */
+ * another shape. Codes without shapes (Latin, symbols) keep their distances, unless the
+ * first candidate has shapes: they then pay as much as the farthest, so that a symbol never
+ * gets ahead of a Chinese character by the Chinese characters' strokes alone. Candidates past
+ * the rescored ones keep theirs: they fill the row where the stroke costs push the rescored
+ * ones out of the decoder's window. */
 static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
 {
     const hwr_strokes_t *st = &cls->strokes;
@@ -783,10 +784,8 @@ static void stroke_stage(hwr_cls_t *cls, cand_t *list, int32_t n)
     /* ink of fewer strokes than the leading candidate's was joined up: its strokes say less, by
      * the square of the ratio (16 = all) */
     int32_t f16 = ni < lead ? 16 * ni * ni / (lead * lead) : 16;
-    /* candidates past the rescored ones pay as much as the farthest: else one of them would
-     * overtake a rescored one only because it was not rescored */
-    for (int32_t i = 0; i < n; i++) {
-        int32_t d = i < top && sd[i] >= 0 ? sd[i] : sd[0] >= 0 ? most : least;
+    for (int32_t i = 0; i < top; i++) {
+        int32_t d = sd[i] >= 0 ? sd[i] : sd[0] >= 0 ? most : least;
         list[i].dist = clamp32((int64_t)list[i].dist + (int64_t)st->weight * (d - least) * f16 / 256);
     }
     sort_by_dist(list, n);

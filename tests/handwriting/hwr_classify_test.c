@@ -592,24 +592,22 @@ static void test_prior(void)
     }
 }
 
-/* A main model of the given classes and stroke shapes: ns classes (ascending codes), each
- * with its strokes; the last one's stroke count overstated by overstate. */
-static void load_with_strokes(const tm_class_t *g, int ng, int32_t weight, int32_t top, int ns, const uint32_t *code,
-                              const uint8_t *const *shape, const int32_t *strokes, int32_t overstate)
+/* A main model of the given classes and stroke shapes: two classes, each with its strokes. */
+static void load_with_strokes(const tm_class_t *g, int ng, int32_t weight, int32_t top, const uint32_t code[2],
+                              const uint8_t *const shape[2], const int32_t strokes[2], int32_t overstate)
 {
     hwrw_buf_t buf;
     size_t at = begin_models(&buf, g, ng);
     size_t s = hwrw_begin(&buf, HWR_SUB_STROKES);
     hwrw_i32(&buf, weight);
     hwrw_i32(&buf, top);
-    hwrw_i32(&buf, ns);
-    for (int k = 0, off = 0; k < ns; k++) {
-        hwrw_i32(&buf, (int32_t)code[k]);
-        hwrw_i32(&buf, off);
-        off += 1 + strokes[k] * HWR_STK_BYTES;
-    }
-    for (int k = 0; k < ns; k++) {
-        hwrw_u8(&buf, (uint8_t)(strokes[k] + (k == ns - 1 ? overstate : 0))); /* overstated: past the data */
+    hwrw_i32(&buf, 2);
+    hwrw_i32(&buf, (int32_t)code[0]);
+    hwrw_i32(&buf, 0);
+    hwrw_i32(&buf, (int32_t)code[1]);
+    hwrw_i32(&buf, 1 + strokes[0] * HWR_STK_BYTES);
+    for (int k = 0; k < 2; k++) {
+        hwrw_u8(&buf, (uint8_t)(strokes[k] + (k ? overstate : 0))); /* overstated: past the data */
         hwrw_bytes(&buf, shape[k], (size_t)strokes[k] * HWR_STK_BYTES);
     }
     hwrw_end(&buf, s);
@@ -685,31 +683,11 @@ static void test_strokes(void)
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
         uint32_t c[2] = { code[0], code[1] };
         if (rows[i].swapped) c[0] = code[1], c[1] = code[0];
-        load_with_strokes(g, 3, rows[i].weight, rows[i].top, 2, c, shape, strokes, rows[i].badOffset);
+        load_with_strokes(g, 3, rows[i].weight, rows[i].top, c, shape, strokes, rows[i].badOffset);
         /* 乐 has no shapes: behind a first candidate with shapes it pays as much as the farthest */
         const int32_t paid = i < 2 ? (int32_t)((int64_t)rows[i].weight * apart / 16) : 0;
         check_first("strokes", i, rows[i].what, rows[i].options, rows[i].first, far + paid);
     }
-    /* a third class of the same shape a little farther, with shapes too, past the two rescored:
-     * with a weight that puts 王 behind its distance it pays as much as the farthest rescored,
-     * so that it does not overtake 王 only because it was not rescored */
-    tm_class_t g3[3] = { g[0], g[1], mk(0x4E50u, 0x200, 0) };
-    g3[2].delta[0] = 48;
-    load_models(g3, 3, NULL, 0, NULL, 1, 1);
-    hwr_cls_set_option(cls, 0x02001000u);
-    CHECK_EQ(classify(0, 16), 3);
-    CHECK_EQ(codes[2], 0x4E50u);
-    const int32_t heavy = (int32_t)(16 * ((int64_t)dists[2] - dists[0] + 1) / apart + 1);
-    CHECK(heavy <= HWR_STK_WEIGHT_MAX);
-    const uint32_t code3[3] = { 0x4E3Bu, 0x4E50u, 0x738Bu };
-    const uint8_t *shape3[3] = { turned, turned, other };
-    const int32_t strokes3[3] = { n, n, n };
-    load_with_strokes(g3, 3, heavy, 2, 3, code3, shape3, strokes3, 0);
-    hwr_cls_set_option(cls, 0x02001000u);
-    CHECK_EQ(classify(0, 16), 3);
-    CHECK_EQ(codes[0], 0x4E3Bu);
-    CHECK_EQ(codes[1], 0x738Bu);
-    CHECK_EQ(codes[2], 0x4E50u);
 }
 
 /* A dab (one stroke within HWR_DAB_UNITS both ways) reads as '.' ahead of what its normalised

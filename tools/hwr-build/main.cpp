@@ -104,9 +104,9 @@ bool features(const std::vector<hwr_inkpt_t>& pts, float* out, std::vector<uint8
 // operations, 16 candidates.
 const uint32_t kCheckRange = iHCR_RANGE_HMI & ~iHCR_RANGE_INK_OPS;
 const uint32_t kCheckCandidates = 16;
-// Candidates the stroke shapes rescore: twice the row, so that a character the main model and
-// the HMM put just past the row can still come into it.
-const int32_t kStrokeTop = 16;
+// Candidates the stroke shapes rescore: as many as the row shows (16 gained 0.1 point on the
+// harder shapes for 0.3 M instructions a character and fewer full rows).
+const int32_t kStrokeTop = 8;
 
 // Loads an image into the engine and sets the classifier up for the checks.
 hwr_cls_t* loadForCheck(const hwrw_buf_t& img)
