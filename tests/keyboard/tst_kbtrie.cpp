@@ -17,6 +17,14 @@ const QStringList kWords = {"the", "then", "than", "them", "hello", "help", "wor
                             "car", "care", "occurred", "occur", "separate", "letter", "better", "spot", "shot",
                             "shots", "spots", "address", "added", "addressed", "cast", "tieng", "tien", "nguoi"};
 
+QByteArray wordList()
+{
+    std::vector<CKbWordResource::Word> list;
+    for (const QString& word : kWords)
+        list.push_back({word, 10, QByteArray()});
+    return CKbWordResource::build(list);
+}
+
 struct Model {
     int neighbour, vowel, other, missed, doubleMissed, swapped, extraDouble, extra;
 };
@@ -54,11 +62,8 @@ void TestKbTrie::walkListsExactlyTheWordsWithinBudget()
 {
     QFETCH(Model, model);
     QFETCH(int, budget);
-    std::vector<CKbWordResource::Word> list;
-    for (const QString& word : kWords)
-        list.push_back({word, 10, QByteArray()});
     CKbWordResource words;
-    QVERIFY(words.load(CKbWordResource::build(list)));
+    QVERIFY(words.load(wordList()));
     const CKbTrie trie(words);
 
     uint8_t substitution[128][128] = {};
@@ -106,11 +111,8 @@ void TestKbTrie::walkListsExactlyTheWordsWithinBudget()
 
 void TestKbTrie::prefixRangeIsThatOfTheSortedKeys()
 {
-    std::vector<CKbWordResource::Word> list;
-    for (const QString& word : kWords)
-        list.push_back({word, 10, QByteArray()});
     CKbWordResource words;
-    QVERIFY(words.load(CKbWordResource::build(list)));
+    QVERIFY(words.load(wordList()));
     const CKbTrie trie(words);
     // Every prefix of every key, each with a letter after it that begins no branch, and the empty prefix.
     QList<QByteArray> prefixes = {QByteArray()};
