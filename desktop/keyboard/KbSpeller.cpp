@@ -180,7 +180,21 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     const auto range = sameFirstLetter ? m_trie->prefixRange(key.constData(), 1) : std::make_pair(0u, m_words->size());
     std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
     std::vector<uint32_t> touched;
-    for (const int code : codes) {
+    // A word of at least kPairsLengthSlack letters fewer needs this many pairs in common; the pairs of the longest
+    // postings that together hold fewer cannot make a word similar alone, so they only add to words the others
+    // found (most words of a frequent pair share nothing else).
+    const int least = int(std::ceil(kPairsLeast * (2 * n - kPairsLengthSlack) / 2.0));
+    std::sort(codes.begin(), codes.end(), [&](int a, int b) {
+        const uint32_t lengthA = m_pairStart[size_t(a) + 1] - m_pairStart[size_t(a)];
+        const uint32_t lengthB = m_pairStart[size_t(b) + 1] - m_pairStart[size_t(b)];
+        return lengthA != lengthB ? lengthA < lengthB : a < b;
+    });
+    size_t finding = codes.size();
+    for (int addsOnly = 0; finding > 0 && addsOnly + typedPairs[size_t(codes[finding - 1])] < least; --finding)
+        addsOnly += typedPairs[size_t(codes[finding - 1])];
+    for (size_t c = 0; c < codes.size(); ++c) {
+        const int code = codes[c];
+        const bool finds = c < finding;
         const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
         const auto end = m_pairEntries.begin() + m_pairStart[size_t(code) + 1];
         const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
@@ -191,8 +205,11 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
                 continue;
             const uint32_t e = m_pairEntries[p];
             uint8_t& count = shared[e - range.first];
-            if (count == 0)
+            if (count == 0) {
+                if (!finds)
+                    continue;
                 touched.push_back(e);
+            }
             count = uint8_t(count + std::min(m_pairTimes[p], times));
         }
     }
