@@ -214,12 +214,9 @@ typedef struct hmm_case {
     int n;
 } hmm_case_t;
 
-static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[33])
+/* Classifies ink k; out gets the count, then up to 16 codes and distances. */
+static void classify_into(int k, int32_t out[33])
 {
-    tm_class_t g[2] = { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5) };
-    load_models_streams(g, 2, hc->h, hc->n, hc->off, 1, 3, streams);
-    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
-    hwr_cls_set_option(cls, 0x02000001u);
     int32_t n = classify(k, 16);
     memset(out, 0, 33 * sizeof(int32_t));
     out[0] = n;
@@ -227,6 +224,15 @@ static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[
         out[1 + i] = (int32_t)codes[i];
         out[17 + i] = dists[i];
     }
+}
+
+static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[33])
+{
+    tm_class_t g[2] = { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5) };
+    load_models_streams(g, 2, hc->h, hc->n, hc->off, 1, 3, streams);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
+    hwr_cls_set_option(cls, 0x02000001u);
+    classify_into(k, out);
 }
 
 /* Each code's HMM classes: every class of the code within the range, the best of them;
@@ -280,15 +286,9 @@ static void test_hmm_table_room(void)
             int32_t top = pool->top;
             void *fill = hwr_pool_alloc(pool, pool->limit - pool->top - 64);
             CHECK(fill != NULL);
-            int32_t n = classify(k, 16);
+            classify_into(k, tight);
             CHECK_EQ(pool->top, top + ((pool->limit - top - 64 + 8 + 7) & ~7));
             CHECK_EQ(hwr_pool_exhausted(pool), 0);
-            memset(tight, 0, sizeof tight);
-            tight[0] = n;
-            for (int32_t i = 0; i < n && i < 16; i++) {
-                tight[1 + i] = (int32_t)codes[i];
-                tight[17 + i] = dists[i];
-            }
             CHECK(memcmp(roomy, tight, sizeof roomy) == 0);
             hwr_pool_free(pool, fill);
         }
@@ -318,13 +318,7 @@ static void classify_padded(int protos, int16_t fill, int streams, int k, int32_
     hwrw_end(&buf, at);
     load_image(&buf);
     hwr_cls_set_option(cls, streams ? 0x02000001u : 0x02000000u);
-    int32_t n = classify(k, 16);
-    memset(out, 0, 33 * sizeof(int32_t));
-    out[0] = n;
-    for (int32_t i = 0; i < n && i < 16; i++) {
-        out[1 + i] = (int32_t)codes[i];
-        out[17 + i] = dists[i];
-    }
+    classify_into(k, out);
 }
 
 static void test_table_paths(void)
