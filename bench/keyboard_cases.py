@@ -31,11 +31,12 @@ Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
 usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT PINYIN_WORDS OUTPUT
-       keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT
+       keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT [PER_KIND]
        keyboard_cases.py --typos SEED PER_KIND even|counts EN_COUNTS RU_COUNTS OUTPUT
        keyboard_cases.py --omissions EN_COUNTS CODESPELL_DICT BENCH_CASES OUTPUT
 The second form writes only py-text and py-sentence, from the files of the word pairs' training
-text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on.
+text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on
+(N = 1 takes every file of the folder: text the pairs were not counted in at all).
 The third writes only the English and Russian typo kinds, PER_KIND a kind, drawn with SEED evenly or
 by the words' counts: the lists the speller's costs are calibrated on (seeds other than the
 benchmark's; KB_BENCH_CASES=OUTPUT ./hmi bench keyboard measures them beside hunspell).
@@ -333,8 +334,11 @@ def text_files(folder, suffixes, hold_out=0):
 
 
 def main():
-    if len(sys.argv) == 8 and sys.argv[1] == "--held-out":
-        hold_out, zh_train, jieba_dict, pinyin_words, unihan_dir, output = sys.argv[2:]
+    global PER_KIND
+    if len(sys.argv) in (8, 9) and sys.argv[1] == "--held-out":
+        hold_out, zh_train, jieba_dict, pinyin_words, unihan_dir, output = sys.argv[2:8]
+        if len(sys.argv) == 9:
+            PER_KIND = int(sys.argv[8])
         rng = random.Random(SEED + 1)
         files = text_files(zh_train, (".html", ".mo"), int(hold_out))
         cases = text_cases(jieba_dict, pinyin_words, files, mandarin_readings(unihan_dir), rng)
@@ -342,7 +346,6 @@ def main():
         return
     if len(sys.argv) == 8 and sys.argv[1] == "--typos" and sys.argv[4] in ("even", "counts"):
         seed, per_kind, draw, en_counts, ru_counts, output = sys.argv[2:]
-        global PER_KIND
         PER_KIND = int(per_kind)
         rng = random.Random(int(seed))
         cases = []
