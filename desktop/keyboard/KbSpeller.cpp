@@ -177,8 +177,14 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     }
     // Postings hold entries in key order: the words of the typed first letter are one run of each.
     const auto range = sameFirstLetter ? m_trie->prefixRange(key.constData(), 1) : std::make_pair(0u, m_words->size());
-    std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
+    // The pairs in common by entry, all zero between calls (only the touched ones are set back): clearing one
+    // count for every word on every call would cost more than the counting.
+    thread_local std::vector<uint8_t> counts;
+    if (counts.size() < m_words->size())
+        counts.resize(m_words->size(), 0);
+    uint8_t* const shared = counts.data(); // the thread's own, read once
     std::vector<uint32_t> touched;
+    const bool everyWord = range.first == 0 && range.second == m_words->size();
     // A word of at least kPairsLengthSlack letters fewer needs this many pairs in common; the pairs of the longest
     // postings that together hold fewer cannot make a word similar alone, so they only add to words the others
     // found (most words of a frequent pair share nothing else).
@@ -202,14 +208,14 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
         for (int length = shortest; length <= longest; ++length) {
             const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code * kLengthRuns + length)];
             const auto end = m_pairEntries.begin() + m_pairStart[size_t(code * kLengthRuns + length + 1)];
-            const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
-            const uint32_t last = uint32_t(std::lower_bound(begin, end, range.second) - m_pairEntries.begin());
+            const uint32_t first = uint32_t((everyWord ? begin : std::lower_bound(begin, end, range.first)) - m_pairEntries.begin());
+            const uint32_t last = uint32_t((everyWord ? end : std::lower_bound(begin, end, range.second)) - m_pairEntries.begin());
             const bool longer = length == kLengthRuns - 1; // the last run holds every longer key
             for (uint32_t p = first; p < last; ++p) {
                 const uint32_t e = m_pairEntries[p];
                 if (longer && std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
                     continue;
-                uint8_t& count = shared[e - range.first];
+                uint8_t& count = shared[e];
                 if (count == 0) {
                     if (!finds)
                         continue;
@@ -222,8 +228,9 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     std::vector<std::pair<double, uint32_t>> similar;
     for (const uint32_t e : touched) {
         // The Dice coefficient 2 * shared / (m + n) at least kPairsLeast, without a division for every word.
-        if (2.0 * shared[e - range.first] >= kPairsLeast * double(m_keyLength[e] + n))
-            similar.emplace_back(2.0 * shared[e - range.first] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
+        if (2.0 * shared[e] >= kPairsLeast * double(m_keyLength[e] + n))
+            similar.emplace_back(2.0 * shared[e] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
+        shared[e] = 0;
     }
     const size_t priced = std::min(similar.size(), kPairsPriced);
     std::partial_sort(similar.begin(), similar.begin() + priced, similar.end(), std::greater<>());
