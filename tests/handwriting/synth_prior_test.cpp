@@ -86,13 +86,7 @@ void checkKinds()
     // a tall cross: every line through the middle crosses the stem
     Ink cross;
     cross.strokes = { line(10, 50, 90, 50), line(50, 5, 50, 95), line(20, 80, 80, 80) };
-    // 纟-like: the same places, but the first two strokes turn (down-left, then right): its
-    // cursive form is not the water radical's
-    Ink silk = water;
-    silk.strokes[0] = { { 18, 8 }, { 10, 20 }, { 22, 20 } };
-    silk.strokes[1] = { { 16, 38 }, { 6, 50 }, { 20, 50 } };
     CHECK(CInkSynth::applies(water, kSynthWater));
-    CHECK(!CInkSynth::applies(silk, kSynthWater));
     CHECK(!CInkSynth::applies(stacked, kSynthWater));
     CHECK(CInkSynth::applies(stacked, kSynthApart));
     CHECK(!CInkSynth::applies(cross, kSynthApart));

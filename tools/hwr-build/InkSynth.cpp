@@ -51,17 +51,8 @@ void strokeBox(const Stroke& s, float& l, float& t, float& r, float& b)
     }
 }
 
-// Path length over the distance of the ends: about 1 for a dot, far more for a turning stroke.
-float winding(const Stroke& s)
-{
-    float path = 0;
-    for (size_t i = 1; i < s.size(); i++) path += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
-    return path / std::max(std::hypot(s.back().x - s.front().x, s.back().y - s.front().y), 1e-3f);
-}
-
 // Whether the first three strokes are a water radical: three short strokes at the left, one
-// below the other, the last rising to the right, the first two dots (not the turning strokes
-// of 纟, whose cursive form is another).
+// below the other, the last rising to the right.
 bool waterRadical(const Ink& ink)
 {
     if (ink.strokes.size() < 4) return false;
@@ -79,7 +70,6 @@ bool waterRadical(const Ink& ink)
         if (cy <= prevY) return false;
         prevY = cy;
     }
-    if (winding(ink.strokes[0]) > 1.3f || winding(ink.strokes[1]) > 1.3f) return false;
     const Stroke& tick = ink.strokes[2];
     return tick.back().y < tick.front().y && tick.back().x > tick.front().x;
 }
