@@ -244,16 +244,6 @@ static int64_t pdf_score_above(const frame_ctx_t *fc, int32_t pdf, const int64_t
     const int32_t *T = fc->T;
     int64_t sum = 0, odd = 0;
     int32_t s = 0;
-    if (P == PROTOS && fc->narrow) {
-        int32_t acc = 0;
-        for (; s + 7 < S; s += 8, idx += 8, T += 8 * PROTOS) {
-            acc += T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]] +
-                   T[4 * PROTOS + idx[4]] + T[5 * PROTOS + idx[5]] + T[6 * PROTOS + idx[6]] + T[7 * PROTOS + idx[7]];
-            if (acc + rest[s + 8] <= th) return INT64_MIN;
-        }
-        for (; s < S; s++, idx++, T += PROTOS) acc += T[idx[0]];
-        return acc;
-    }
     for (; s + 7 < S; s += 8, idx += 8, T += 8 * P) {
         sum += (int64_t)T[idx[0]] + T[2 * P + idx[2]] + T[4 * P + idx[4]] + T[6 * P + idx[6]];
         odd += (int64_t)T[P + idx[1]] + T[3 * P + idx[3]] + T[5 * P + idx[5]] + T[7 * P + idx[7]];
@@ -261,6 +251,22 @@ static int64_t pdf_score_above(const frame_ctx_t *fc, int32_t pdf, const int64_t
     }
     for (; s < S; s++, idx++, T += P) sum += T[idx[0]];
     return sum + odd;
+}
+
+/* pdf_score_above for a narrow table of PROTOS prototypes a stream (fc->narrow, numSDPdf). */
+static int64_t pdf_score_above_narrow(const frame_ctx_t *fc, int32_t pdf, const int64_t *rest, int64_t th)
+{
+    const int32_t S = fc->m->streamNum;
+    const uint8_t *idx = fc->m->pdfIndex + (int64_t)pdf * S;
+    const int32_t *T = fc->T;
+    int32_t acc = 0, s = 0;
+    for (; s + 7 < S; s += 8, idx += 8, T += 8 * PROTOS) {
+        acc += T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]] +
+               T[4 * PROTOS + idx[4]] + T[5 * PROTOS + idx[5]] + T[6 * PROTOS + idx[6]] + T[7 * PROTOS + idx[7]];
+        if (acc + rest[s + 8] <= th) return INT64_MIN;
+    }
+    for (; s < S; s++, idx++, T += PROTOS) acc += T[idx[0]];
+    return acc;
 }
 
 /* The main stage's partial table T[s * numSDPdf + p] for vector x (partial() written out
@@ -276,7 +282,17 @@ static int partial_table(const hwr_model_t *m, const int32_t *x, int32_t *T, int
             const int32_t *xs = x + s * D;
             const uint8_t *mu = m->proto + (int64_t)s * D * 2;
             int32_t *row = T + (int64_t)s * P;
-            for (int32_t p = 0; p < P; p++, mu += (int64_t)m->protoDim * 2) {
+            const int64_t step = (int64_t)m->protoDim * 2;
+            if (D == 2) { /* the builder's sub-vectors */
+                const int64_t x0 = xs[0], x1 = xs[1];
+                for (int32_t p = 0; p < P; p++, mu += step) {
+                    int64_t d0 = x0 - hwr_rd16(mu), d1 = x1 - hwr_rd16(mu + 2);
+                    row[p] = clamp32((-B - A * (d0 * d0 + d1 * d1)) / 2);
+                    span |= span_of(row[p]);
+                }
+                continue;
+            }
+            for (int32_t p = 0; p < P; p++, mu += step) {
                 int64_t sum = 0;
                 for (int32_t d = 0; d < D; d++) {
                     int64_t diff = (int64_t)xs[d] - hwr_rd16(mu + 2 * d);
@@ -631,9 +647,12 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
             corder = cscore + C;
             for (int32_t c = 0; c < C; c++) {
                 int64_t sum = 0;
-                for (int32_t s = 0; s < m->streamNum; s++) {
-                    int32_t p = m->gsIndex[c * m->streamNum + s];
-                    sum += fc->T ? fc->T[s * m->numSDPdf + p] : partial(m, fc->x, p, s);
+                const uint8_t *gi = m->gsIndex + c * m->streamNum;
+                if (fc->T) {
+                    const int32_t *t = fc->T;
+                    for (int32_t s = 0; s < m->streamNum; s++, t += m->numSDPdf) sum += t[gi[s]];
+                } else {
+                    for (int32_t s = 0; s < m->streamNum; s++) sum += partial(m, fc->x, gi[s], s);
                 }
                 cscore[c] = clamp32(-sum);
                 corder[c] = c;
@@ -662,6 +681,8 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
     }
     int32_t *a = NULL;
     if (m->version == 4) a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    /* 0: every stream in 64 bits, 1: cut short, 2: cut short, narrow table of PROTOS */
+    const int way = !rest || !fc->T ? 0 : m->numSDPdf == PROTOS && fc->narrow ? 2 : 1;
     for (int32_t c = 0; c < m->numLex; c++) {
         if (!((uint32_t)hwr_class_mask(m, c) & r)) continue;
         int64_t best = REJECT;
@@ -674,7 +695,9 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
             if (nb.n == nb.cap && -(int64_t)nb.e[nb.worst].dist > th) th = -(int64_t)nb.e[nb.worst].dist;
             for (int32_t k = lo; k < hi; k++) {
                 if (marked && !marked[hwr_rd32(m->gsClusterId + 4 * k)]) continue;
-                int64_t v = rest && fc->T ? pdf_score_above(fc, k, rest, th) : pdf_score(fc, k, 0);
+                int64_t v = way == 2   ? pdf_score_above_narrow(fc, k, rest, th)
+                            : way == 1 ? pdf_score_above(fc, k, rest, th)
+                                       : pdf_score(fc, k, 0);
                 if (v > best) {
                     best = v;
                     if (v > th) th = v;
@@ -712,27 +735,30 @@ static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32
         return NULL;
     int32_t *T = (int32_t *)hwr_pool_alloc(pool, (int32_t)bytes);
     if (!T) return NULL;
-    const int32_t S = hm->streamNum;
-    for (int32_t f = 0; f < F; f++) {
-        const int32_t *xf = x + (int64_t)f * hm->vecSize;
-        int32_t *row = T + f * per;
-        if (hm->version != 4 || hm->subVecDim != 1) {
-            for (int32_t p = 0; p < hm->numSDPdf; p++)
+    const int32_t S = hm->streamNum, P = hm->numSDPdf;
+    if (hm->version != 4 || hm->subVecDim != 1) {
+        for (int32_t f = 0; f < F; f++) {
+            const int32_t *xf = x + (int64_t)f * hm->vecSize;
+            int32_t *row = T + f * per;
+            for (int32_t p = 0; p < P; p++)
                 for (int32_t s = 0; s < S; s++) {
-                    row[s * hm->numSDPdf + p] = partial(hm, xf, p, s);
-                    span |= span_of(row[s * hm->numSDPdf + p]);
+                    row[s * P + p] = partial(hm, xf, p, s);
+                    span |= span_of(row[s * P + p]);
                 }
-            continue;
         }
-        /* scalar prototypes: partial() of one value, written out */
-        for (int32_t p = 0; p < hm->numSDPdf; p++) {
+    } else { /* scalar prototypes: partial() of one value, written out, each prototype read once */
+        for (int32_t p = 0; p < P; p++) {
             const uint8_t *mu = hm->proto + (int64_t)p * S * 2, *w = hm->weight + (int64_t)p * S * 2;
             const uint8_t *pc = hm->pconst + (int64_t)p * S * 4;
             for (int32_t s = 0; s < S; s++) {
-                int64_t diff = (int64_t)xf[s] - hwr_rd16(mu + 2 * s);
-                int64_t sum = (int64_t)hwr_rdu16(w + 2 * s) * diff * diff + hwr_rd32(pc + 4 * s);
-                row[s * hm->numSDPdf + p] = clamp32(-sum / 2);
-                span |= span_of(row[s * hm->numSDPdf + p]);
+                const int64_t m = hwr_rd16(mu + 2 * s), wt = hwr_rdu16(w + 2 * s), c = hwr_rd32(pc + 4 * s);
+                const int32_t *xs = x + s;
+                int32_t *out = T + s * P + p;
+                for (int32_t f = 0; f < F; f++, xs += hm->vecSize, out += per) {
+                    int64_t diff = (int64_t)*xs - m;
+                    *out = clamp32(-(wt * diff * diff + c) / 2);
+                    span |= span_of(*out);
+                }
             }
         }
     }
