@@ -891,18 +891,30 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
 typedef struct ink_extent {
     int32_t strokes;
     int64_t w, h;
+    int64_t path;   /* the pen's way, each step counted by its larger coordinate difference */
+    int64_t h1;     /* the first stroke's height */
 } ink_extent_t;
 
 static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
 {
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0;
-    ink_extent_t e = { 0, 0, 0 };
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0, t1 = 0, b1 = 0;
+    ink_extent_t e = { 0, 0, 0, 0, 0 };
     for (int32_t i = 0; i < count; i++) {
         if (!pts[i].pen) {
             down = 0;
             continue;
         }
+        if (down) {
+            int64_t dx = (int64_t)pts[i].x - pts[i - 1].x, dy = (int64_t)pts[i].y - pts[i - 1].y;
+            dx = dx < 0 ? -dx : dx;
+            dy = dy < 0 ? -dy : dy;
+            e.path += dx > dy ? dx : dy;
+        }
         e.strokes += !down;
+        if (e.strokes == 1) {
+            if (!down || pts[i].y < t1) t1 = pts[i].y;
+            if (!down || pts[i].y > b1) b1 = pts[i].y;
+        }
         down = 1;
         if (pts[i].x < l) l = pts[i].x;
         if (pts[i].x > r) r = pts[i].x;
@@ -912,6 +924,7 @@ static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
     if (e.strokes > 0) {
         e.w = (int64_t)r - l;
         e.h = (int64_t)b - t;
+        e.h1 = (int64_t)b1 - t1;
     }
     return e;
 }
@@ -933,7 +946,8 @@ static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
 static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
 {
     if (e->strokes != 1 || n < 2 || is_dab(e)) return;
-    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS;
+    /* a mark goes one way: a small stroke that turns back on itself (a small u) is a letter */
+    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS && e->path <= 2 * (e->w > e->h ? e->w : e->h);
     if (shortMark && e->h < e->w) return; /* short and flat: a dash */
     int32_t at = 0;
     while (at < n && is_mark_code(list[at].code) != shortMark) at++;
@@ -965,16 +979,13 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     return n;
 }
 
-/* One character: a ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower
- * (about 5:8) than an O (7:10). Of the two, when the other lies within the twin margin, the one the
- * ink's proportions in the caller's units name goes first (the two swap distances). */
-static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
+/* The candidate `named` goes first when it lies at most `margin` behind the first: the two swap
+ * distances, nothing else in the row moves. */
+static void name_first(cand_t *list, int32_t n, uint32_t named, int64_t margin)
 {
-    if (e->strokes != 1 || n < 2 || (list[0].code != '0' && list[0].code != 'O')) return;
-    uint32_t named = e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
-    if (list[0].code == named) return;
+    if (n < 2 || list[0].code == named) return;
     for (int32_t i = 1; i < n; i++)
-        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= HWR_TWIN_MARGIN) {
+        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= margin) {
             cand_t first = list[0];
             int32_t d = list[i].dist;
             list[0] = list[i];
@@ -983,6 +994,43 @@ static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
             list[i].dist = d;
             return;
         }
+}
+
+/* One character: a ring of one stroke is 0, O or o to the normalised ink. A written o stands at
+ * the x-height; a written 0 is narrower (about 5:8) than an O (7:10). Of the three, when it lies
+ * within the twin margin, the one the ink's size and proportions in the caller's units name goes
+ * first. */
+static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 1 || (c != '0' && c != 'O' && c != 'o')) return;
+    uint32_t named = e->h < HWR_CASE_UNITS ? 'o' : e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
+    name_first(list, n, named, HWR_TWIN_MARGIN);
+}
+
+/* One character: the letters whose lower case is the capital made smaller are one shape to the
+ * normalised ink; the height in the caller's units names the case. */
+static void case_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    static const char kTwins[] = "cosuvwxzCOSUVWXZ";
+    uint32_t c = n > 0 ? list[0].code : 0;
+    const char *at = NULL;
+    for (const char *k = kTwins; *k && !at; k++)
+        if ((uint32_t)(unsigned char)*k == c) at = k;
+    if (!at) return;
+    int lower = at < kTwins + 8;
+    if ((e->h < HWR_CASE_UNITS) == lower) return;
+    name_first(list, n, (uint32_t)(unsigned char)(lower ? at[8] : at[-8]), HWR_CASE_MARGIN);
+}
+
+/* One character: a 9 and a q written bowl then stem are one shape but for where the bowl sits:
+ * a 9's bowl fills the upper part of a digit's height (about 45% of it), a q's bowl the
+ * x-height over a descender (about 60%). */
+static void bowl_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 2 || (c != '9' && c != 'q') || e->h <= 0) return;
+    name_first(list, n, e->h1 * 2 < e->h ? '9' : 'q', HWR_TWIN_MARGIN);
 }
 
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
@@ -1006,6 +1054,8 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
             else if (cls->options & iHCR_OPT_STROKE_WEIGHT) { /* a line's letters may be that small */
                 mark_order(&e, list, n);
                 ring_order(&e, list, n);
+                case_order(&e, list, n);
+                bowl_order(&e, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

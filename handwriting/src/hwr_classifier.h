@@ -24,6 +24,12 @@ extern "C" {
 #define HWR_MARK_UNITS 96
 /* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O. */
 #define HWR_RING_ASPECT 66
+/* A letter whose lower case is its capital made smaller (c o s u v w x z) is the lower case
+ * when lower than this many caller units: on a pad of a few hundred units a character, a
+ * capital stands about twice as tall as the x-height. The twin moves up from at most
+ * HWR_CASE_MARGIN behind. */
+#define HWR_CASE_UNITS 148
+#define HWR_CASE_MARGIN 1024
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 

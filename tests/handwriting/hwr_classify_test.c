@@ -845,8 +845,9 @@ static void test_learning(void)
 }
 
 /* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
- * stroke is a comma or an apostrophe, a long one not; a narrow ring is 0 and a round one O (when
- * the two lie close). */
+ * stroke is a comma or an apostrophe, a long one or one that turns back not; a narrow ring is 0, a
+ * round one O and a small one o; a small letter of the case pairs is the lower case; a 9's bowl
+ * fills less of the height than a q's (each when the two lie close). */
 static void test_marks_and_rings(void)
 {
     static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
@@ -854,7 +855,8 @@ static void test_marks_and_rings(void)
         uint32_t near, far;
         int32_t farDelta; /* how far the second class's prototype lies from the ink */
         int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
-        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear) */
+        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear); 3 a U; 4, 5 a bowl
+                   * of 3 or 6 tenths of the height, then a stem */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
@@ -862,9 +864,17 @@ static void test_marks_and_rings(void)
         { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
         { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
         { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
-        { 'O', '0', 20, 50, 80, 1, '0' },       /* a narrow ring */
-        { '0', 'O', 20, 70, 80, 1, 'O' },       /* a round one */
-        { 'O', '0', 4000, 50, 80, 1, 'O' },     /* narrow, but the models say O by far */
+        { '\'', 'u', 40, 20, 60, 3, 'u' },      /* small, but down, across and up again: a letter */
+        { 'O', '0', 20, 125, 200, 1, '0' },     /* a narrow ring */
+        { '0', 'O', 20, 175, 200, 1, 'O' },     /* a round one */
+        { 'O', '0', 4000, 125, 200, 1, 'O' },   /* narrow, but the models say O by far */
+        { 'O', 'o', 20, 90, 100, 1, 'o' },      /* a ring at the x-height */
+        { 'o', 'O', 20, 180, 200, 1, 'O' },     /* a capital's */
+        { 'S', 's', 20, 60, 100, 0, 's' },     /* small: the lower case */
+        { 's', 'S', 20, 120, 200, 0, 'S' },    /* tall: the capital */
+        { 'S', 's', 4000, 60, 100, 0, 'S' },    /* small, but the models say S by far */
+        { 'q', '9', 20, 120, 240, 4, '9' },     /* the bowl in the upper third */
+        { '9', 'q', 20, 120, 240, 5, 'q' },     /* the bowl over most of it */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -878,6 +888,15 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring == 3) {
+            int32_t u[8] = { 500, 500, 500, 500 + rows[r].h, 500 + rows[r].w, 500 + rows[r].h, 500 + rows[r].w, 500 };
+            memcpy(xy, u, sizeof u);
+            points = 4;
+        } else if (rows[r].ring >= 4) {
+            int32_t bowl = rows[r].h * (rows[r].ring == 4 ? 3 : 6) / 10;
+            int32_t b[6] = { 500 + rows[r].w, 500, 500, 500 + bowl / 2, 500 + rows[r].w, 500 + bowl };
+            tm_stroke(ink, b, 3);
+            xy[0] = xy[2] = 500 + rows[r].w, xy[1] = 500, xy[3] = 500 + rows[r].h;
         } else {
             xy[0] = 500 + rows[r].w, xy[1] = 500, xy[2] = 500, xy[3] = 500 + rows[r].h;
         }
