@@ -937,12 +937,30 @@ static int is_dab(const ink_extent_t *e)
     return e->strokes == 1 && e->w <= HWR_DAB_UNITS && e->h <= HWR_DAB_UNITS;
 }
 
+/* The candidate `named` goes first when it lies at most `margin` behind the first: the two swap
+ * distances, nothing else in the row moves. */
+static void name_first(cand_t *list, int32_t n, uint32_t named, int64_t margin)
+{
+    if (n < 2 || list[0].code == named) return;
+    for (int32_t i = 1; i < n; i++)
+        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= margin) {
+            cand_t first = list[0];
+            int32_t d = list[i].dist;
+            list[0] = list[i];
+            list[0].dist = first.dist;
+            list[i] = first;
+            list[i].dist = d;
+            return;
+        }
+}
+
 static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
 
 /* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
- * units tells them apart (in the one-character mode, where a character fills the pad). A short steep stroke puts the better of ',' and '\'' first (the
- * others a rule's margin behind, as for a dab); a stroke longer than a mark can be puts the
- * first other candidate before them. */
+ * units tells them apart (in the one-character mode, where a character fills the pad). A short
+ * steep stroke puts the better of ',' and '\'' first (the others a rule's margin behind, as for a
+ * dab), the slanting comma before the upright apostrophe; a stroke longer than a mark can be puts
+ * the first other candidate before them. */
 static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
 {
     if (e->strokes != 1 || n < 2 || is_dab(e)) return;
@@ -951,13 +969,17 @@ static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
     if (shortMark && e->h < e->w) return; /* short and flat: a dash */
     int32_t at = 0;
     while (at < n && is_mark_code(list[at].code) != shortMark) at++;
-    if (at == 0 || at == n) return;
-    cand_t moved = list[at];
-    int32_t d = list[0].dist;
-    for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
-    list[0] = moved;
-    list[0].dist = d;
-    for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
+    if (at == n) return;
+    if (at > 0) {
+        cand_t moved = list[at];
+        int32_t d = list[0].dist;
+        for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
+        list[0] = moved;
+        list[0].dist = d;
+        for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
+    }
+    /* of the two marks, a comma's tail slants, an apostrophe stands about upright */
+    if (shortMark) name_first(list, n, e->w * 100 >= e->h * HWR_COMMA_SLANT ? ',' : '\'', HWR_CASE_MARGIN);
 }
 
 /* Puts '.' first in the list of a dab (taking it from further down, or in front of the rest),
@@ -977,23 +999,6 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     list[0].dist = d;
     list[0].index = -1;
     return n;
-}
-
-/* The candidate `named` goes first when it lies at most `margin` behind the first: the two swap
- * distances, nothing else in the row moves. */
-static void name_first(cand_t *list, int32_t n, uint32_t named, int64_t margin)
-{
-    if (n < 2 || list[0].code == named) return;
-    for (int32_t i = 1; i < n; i++)
-        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= margin) {
-            cand_t first = list[0];
-            int32_t d = list[i].dist;
-            list[0] = list[i];
-            list[0].dist = first.dist;
-            list[i] = first;
-            list[i].dist = d;
-            return;
-        }
 }
 
 /* One character: a ring of one stroke is 0, O or o to the normalised ink. A written o stands at

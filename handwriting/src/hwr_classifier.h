@@ -22,6 +22,8 @@ extern "C" {
 /* A piece of one stroke at most this many caller units tall and wide, and steeper than wide,
  * is a comma or an apostrophe rather than a bar or a slash; a longer one is not a mark. */
 #define HWR_MARK_UNITS 96
+/* A mark at least this many hundredths as wide as tall slants: a comma, else an apostrophe. */
+#define HWR_COMMA_SLANT 16
 /* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O. */
 #define HWR_RING_ASPECT 66
 /* A letter whose lower case is its capital made smaller (c o s u v w x z) is the lower case

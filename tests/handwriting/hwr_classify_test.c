@@ -845,9 +845,9 @@ static void test_learning(void)
 }
 
 /* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
- * stroke is a comma or an apostrophe, a long one or one that turns back not; a narrow ring is 0, a
- * round one O and a small one o; a small letter of the case pairs is the lower case; a 9's bowl
- * fills less of the height than a q's (each when the two lie close). */
+ * stroke is a comma (slanting) or an apostrophe (upright), a long one or one that turns back not;
+ * a narrow ring is 0, a round one O and a small one o; a small letter of the case pairs is the
+ * lower case; a 9's bowl fills less of the height than a q's (each when the two lie close). */
 static void test_marks_and_rings(void)
 {
     static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
@@ -863,6 +863,8 @@ static void test_marks_and_rings(void)
         { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
         { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
         { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
+        { ',', '\'', 20, 3, 30, 0, '\'' },       /* an upright mark: an apostrophe */
+        { '\'', ',', 20, 10, 30, 0, ',' },       /* a slanting one: a comma */
         { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
         { '\'', 'u', 40, 20, 60, 3, 'u' },      /* small, but down, across and up again: a letter */
         { 'O', '0', 20, 125, 200, 1, '0' },     /* a narrow ring */
