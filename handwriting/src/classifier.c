@@ -967,8 +967,8 @@ static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
     /* a mark goes one way: a small stroke that turns back on itself (a small u) is a letter */
     int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS && e->path <= 2 * (e->w > e->h ? e->w : e->h);
     if (shortMark && e->h < e->w) return; /* short and flat: a dash */
-    int32_t at = 0;
-    while (at < n && is_mark_code(list[at].code) != shortMark) at++;
+    int32_t at = 0; /* a full stop is no longer than a mark either */
+    while (at < n && (shortMark ? !is_mark_code(list[at].code) : is_mark_code(list[at].code) || list[at].code == '.')) at++;
     if (at == n) return;
     if (at > 0) {
         cand_t moved = list[at];
@@ -1038,6 +1038,19 @@ static void bowl_order(const ink_extent_t *e, cand_t *list, int32_t n)
     name_first(list, n, e->h1 * 2 < e->h ? '9' : 'q', HWR_TWIN_MARGIN);
 }
 
+/* One character: a C with a short stroke of its own in the lower right quarter (the bar or the
+ * spur of a G, written after the arc) is a G. */
+static void spur_order(const hwr_summary_t *s, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if ((s->strokes != 2 && s->strokes != 3) || (c != 'C' && c != 'c')) return;
+    int32_t k = s->strokes - 1, W = s->R - s->L, H = s->B - s->T;
+    if (2 * (s->br[k] - s->bl[k]) > W || 2 * (s->bb[k] - s->bt[k]) > H || 2 * s->bl[k] < s->L + s->R ||
+        4 * (s->bt[k] - s->T) < H)
+        return;
+    name_first(list, n, 'G', HWR_CASE_MARGIN);
+}
+
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
                          int32_t *dists)
 {
@@ -1061,6 +1074,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 ring_order(&e, list, n);
                 case_order(&e, list, n);
                 bowl_order(&e, list, n);
+                spur_order(&cls->summary, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

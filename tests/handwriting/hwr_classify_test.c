@@ -856,12 +856,14 @@ static void test_marks_and_rings(void)
         int32_t farDelta; /* how far the second class's prototype lies from the ink */
         int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
         int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear); 3 a U; 4, 5 a bowl
-                   * of 3 or 6 tenths of the height, then a stem */
+                   * of 3 or 6 tenths of the height, then a stem; 6, 7 a ring open at the right,
+                   * then a short spur in the lower right or a stroke down the whole right side */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
         { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
         { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
+        { '.', 'l', 40, 20, 300, 0, 'l' },       /* or a full stop */
         { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
         { ',', '\'', 20, 3, 30, 0, '\'' },       /* an upright mark: an apostrophe */
         { '\'', ',', 20, 10, 30, 0, ',' },       /* a slanting one: a comma */
@@ -877,6 +879,8 @@ static void test_marks_and_rings(void)
         { 'S', 's', 4000, 60, 100, 0, 'S' },    /* small, but the models say S by far */
         { 'q', '9', 20, 120, 240, 4, '9' },     /* the bowl in the upper third */
         { '9', 'q', 20, 120, 240, 5, 'q' },     /* the bowl over most of it */
+        { 'C', 'G', 20, 180, 200, 6, 'G' },     /* the spur of a G */
+        { 'C', 'G', 20, 180, 200, 7, 'C' },     /* a C written in two pieces */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -890,6 +894,15 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring >= 6) {
+            int32_t arc[26];
+            for (int i = 2; i <= 14; i++) { /* from the upper right round the left to the lower right */
+                arc[2 * (i - 2)] = 500 + rows[r].w * kCos[(i + 4) % 16] / 2000;
+                arc[2 * (i - 2) + 1] = 500 - rows[r].h * kCos[i] / 2000;
+            }
+            tm_stroke(ink, arc, 13);
+            xy[0] = xy[2] = 500 + rows[r].w * 4 / 10;
+            xy[1] = 500 + (rows[r].ring == 6 ? rows[r].h / 8 : -rows[r].h / 2), xy[3] = 500 + rows[r].h / 2;
         } else if (rows[r].ring == 3) {
             int32_t u[8] = { 500, 500, 500, 500 + rows[r].h, 500 + rows[r].w, 500 + rows[r].h, 500 + rows[r].w, 500 };
             memcpy(xy, u, sizeof u);
