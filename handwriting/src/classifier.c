@@ -954,6 +954,18 @@ static void name_first(cand_t *list, int32_t n, uint32_t named, int64_t margin)
         }
 }
 
+/* Candidate `at` goes first with the first one's distance, the others a rule's margin behind. */
+static void to_front(cand_t *list, int32_t n, int32_t at)
+{
+    if (at <= 0 || at >= n) return;
+    cand_t moved = list[at];
+    int32_t d = list[0].dist;
+    for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
+    list[0] = moved;
+    list[0].dist = d;
+    for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
+}
+
 static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
 
 /* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
@@ -970,14 +982,7 @@ static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
     int32_t at = 0; /* a full stop is no longer than a mark either */
     while (at < n && (shortMark ? !is_mark_code(list[at].code) : is_mark_code(list[at].code) || list[at].code == '.')) at++;
     if (at == n) return;
-    if (at > 0) {
-        cand_t moved = list[at];
-        int32_t d = list[0].dist;
-        for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
-        list[0] = moved;
-        list[0].dist = d;
-        for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
-    }
+    to_front(list, n, at);
     /* of the two marks, a comma's tail slants, an apostrophe stands about upright */
     if (shortMark) name_first(list, n, e->w * 100 >= e->h * HWR_COMMA_SLANT ? ',' : '\'', HWR_CASE_MARGIN);
 }
@@ -1038,6 +1043,73 @@ static void bowl_order(const ink_extent_t *e, cand_t *list, int32_t n)
     name_first(list, n, e->h1 * 2 < e->h ? '9' : 'q', HWR_TWIN_MARGIN);
 }
 
+/* Whether stroke k of the caller's ink turns by more than about 18 degrees at the middle of
+ * its way (between the lines from its start to that point and from there to its end). */
+static int stroke_bent(const hwr_inkpt_t *pts, int32_t count, int32_t k)
+{
+    int32_t first = -1, last = -1, s = -1;
+    int64_t way = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (!pts[i].pen) continue;
+        if (i == 0 || !pts[i - 1].pen) s++;
+        if (s > k) break;
+        if (s < k) continue;
+        if (first < 0) first = i;
+        else {
+            int64_t dx = (int64_t)pts[i].x - pts[i - 1].x, dy = (int64_t)pts[i].y - pts[i - 1].y;
+            way += (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+        }
+        last = i;
+    }
+    if (first < 0 || last - first < 2) return 0;
+    int32_t mid = first;
+    for (int64_t went = 0; mid < last && 2 * went < way; mid++) {
+        int64_t dx = (int64_t)pts[mid + 1].x - pts[mid].x, dy = (int64_t)pts[mid + 1].y - pts[mid].y;
+        went += (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+    }
+    int64_t ax = (int64_t)pts[mid].x - pts[first].x, ay = (int64_t)pts[mid].y - pts[first].y;
+    int64_t bx = (int64_t)pts[last].x - pts[mid].x, by = (int64_t)pts[last].y - pts[mid].y;
+    while (ax > 4096 || ax < -4096 || ay > 4096 || ay < -4096 || bx > 4096 || bx < -4096 || by > 4096 || by < -4096)
+        ax /= 2, ay /= 2, bx /= 2, by /= 2; /* keeps the products below 2^57 */
+    int64_t dot = ax * bx + ay * by, aa = ax * ax + ay * ay, bb = bx * bx + by * by;
+    if (aa == 0 || bb == 0) return 0;
+    return dot <= 0 || 100 * dot * dot < 90 * aa * bb; /* cos^2 below 0.9 */
+}
+
+/* One character: Y and y written arm by arm are one shape but for the stem: the Y's turns down
+ * where the arms meet, the y's tail goes on along its arm. */
+static void arm_order(const hwr_inkpt_t *pts, int32_t count, const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 2 || (c != 'Y' && c != 'y')) return;
+    int b0 = stroke_bent(pts, count, 0), b1 = stroke_bent(pts, count, 1);
+    if (b0 && b1) return; /* no straight arm: written another way */
+    name_first(list, n, b0 || b1 ? 'Y' : 'y', HWR_TWIN_MARGIN);
+}
+
+/* One character: a slash is a straight line. A single stroke with a point more than an eighth
+ * of its length off the line from its start to its end (the hook of an l) is no / or \: the first
+ * candidate that is no slash or mark goes before them. */
+static void slash_order(const hwr_inkpt_t *pts, int32_t count, const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 1 || (c != '/' && c != '\\')) return;
+    int32_t a = 0, b = count - 1;
+    while (a < count && !pts[a].pen) a++;
+    while (b > a && !pts[b].pen) b--;
+    int64_t cx = (int64_t)pts[b].x - pts[a].x, cy = (int64_t)pts[b].y - pts[a].y, ll = cx * cx + cy * cy;
+    int bent = 0;
+    for (int32_t i = a; i <= b && ll > 0 && !bent; i++) {
+        int64_t cross = ((int64_t)pts[i].x - pts[a].x) * cy - ((int64_t)pts[i].y - pts[a].y) * cx;
+        bent = 8 * (cross < 0 ? -cross : cross) > ll;
+    }
+    if (!bent) return;
+    int32_t at = 1; /* nor a mark: a bent stroke that long is a letter's */
+    while (at < n && (list[at].code == '/' || list[at].code == '\\' || list[at].code == '.' || is_mark_code(list[at].code)))
+        at++;
+    to_front(list, n, at);
+}
+
 /* One character: a C with a short stroke of its own in the lower right quarter (the bar or the
  * spur of a G, written after the arc) is a G. */
 static void spur_order(const hwr_summary_t *s, cand_t *list, int32_t n)
@@ -1075,6 +1147,8 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 case_order(&e, list, n);
                 bowl_order(&e, list, n);
                 spur_order(&cls->summary, list, n);
+                arm_order(pts, count, &e, list, n);
+                slash_order(pts, count, &e, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

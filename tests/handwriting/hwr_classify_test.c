@@ -857,7 +857,9 @@ static void test_marks_and_rings(void)
         int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
         int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear); 3 a U; 4, 5 a bowl
                    * of 3 or 6 tenths of the height, then a stem; 6, 7 a ring open at the right,
-                   * then a short spur in the lower right or a stroke down the whole right side */
+                   * then a short spur in the lower right or a stroke down the whole right side;
+                   * 8, 9 an arm, then an arm bent into a stem or one straight on; 10 a stem with
+                   * a foot to the right */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
@@ -881,6 +883,10 @@ static void test_marks_and_rings(void)
         { '9', 'q', 20, 120, 240, 5, 'q' },     /* the bowl over most of it */
         { 'C', 'G', 20, 180, 200, 6, 'G' },     /* the spur of a G */
         { 'C', 'G', 20, 180, 200, 7, 'C' },     /* a C written in two pieces */
+        { 'y', 'Y', 20, 100, 200, 8, 'Y' },     /* the arm turns into a stem: Y */
+        { 'Y', 'y', 20, 100, 200, 9, 'y' },     /* it goes on straight: y */
+        { '\\', 'l', 20, 50, 200, 10, 'l' },   /* a stem with a foot is no slash */
+        { '/', 'l', 20, 50, 200, 0, '/' },      /* a straight stroke may be one */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -894,6 +900,17 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring >= 8) {
+            int32_t w = rows[r].w, h = rows[r].h;
+            if (rows[r].ring < 10) {
+                int32_t arm[4] = { 500, 500, 500 + w / 2, 500 + h / 2 };
+                tm_stroke(ink, arm, 2);
+            }
+            int32_t y8[6] = { 500 + w, 500, 500 + w / 2, 500 + h / 2, 500 + w / 2, 500 + h };
+            int32_t y9[6] = { 500 + w, 500, 500 + w / 2, 500 + h / 2, 500, 500 + h };
+            int32_t foot[6] = { 500, 500, 500, 500 + h, 500 + w, 500 + h };
+            memcpy(xy, rows[r].ring == 8 ? y8 : rows[r].ring == 9 ? y9 : foot, sizeof y8);
+            points = 3;
         } else if (rows[r].ring >= 6) {
             int32_t arc[26];
             for (int i = 2; i <= 14; i++) { /* from the upper right round the left to the lower right */
