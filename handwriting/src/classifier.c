@@ -1110,6 +1110,30 @@ static void slash_order(const hwr_inkpt_t *pts, int32_t count, const ink_extent_
     to_front(list, n, at);
 }
 
+/* One character: a bracket's bars end at its stem. Of two or three strokes, a bar that reaches an
+ * eighth of the width past the tallest stroke's end on both sides (the serifs of an I, where a
+ * slanting stem's box hides that from the plausibility rule) makes the first candidate that is
+ * no bracket go before them. */
+static void bracket_order(const hwr_summary_t *s, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if ((s->strokes != 2 && s->strokes != 3) || (c != '[' && c != ']')) return;
+    int32_t k = s->strokes, stem = 0, g = (s->R - s->L) / 8, crossed = 0;
+    for (int32_t i = 1; i < k; i++)
+        if (s->bb[i] - s->bt[i] > s->bb[stem] - s->bt[stem]) stem = i;
+    int32_t top = s->fy[stem] < s->ly[stem] ? s->fx[stem] : s->lx[stem];
+    int32_t bottom = s->fy[stem] < s->ly[stem] ? s->lx[stem] : s->fx[stem];
+    for (int32_t i = 0; i < k; i++) {
+        if (i == stem) continue;
+        int32_t x = s->bt[i] + s->bb[i] < s->bt[stem] + s->bb[stem] ? top : bottom;
+        crossed |= s->bl[i] < x - g && s->br[i] > x + g;
+    }
+    if (!crossed) return;
+    int32_t at = 1;
+    while (at < n && (list[at].code == '[' || list[at].code == ']')) at++;
+    to_front(list, n, at);
+}
+
 /* One character: a C with a short stroke of its own in the lower right quarter (the bar or the
  * spur of a G, written after the arc) is a G. */
 static void spur_order(const hwr_summary_t *s, cand_t *list, int32_t n)
@@ -1149,6 +1173,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 spur_order(&cls->summary, list, n);
                 arm_order(pts, count, &e, list, n);
                 slash_order(pts, count, &e, list, n);
+                bracket_order(&cls->summary, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

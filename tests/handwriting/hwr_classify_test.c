@@ -859,7 +859,8 @@ static void test_marks_and_rings(void)
                    * of 3 or 6 tenths of the height, then a stem; 6, 7 a ring open at the right,
                    * then a short spur in the lower right or a stroke down the whole right side;
                    * 8, 9 an arm, then an arm bent into a stem or one straight on; 10 a stem with
-                   * a foot to the right */
+                   * a foot to the right; 11 a slanting stem with a bar across either end, 12 a
+                   * stem with bars going right from its ends */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
@@ -887,6 +888,8 @@ static void test_marks_and_rings(void)
         { 'Y', 'y', 20, 100, 200, 9, 'y' },     /* it goes on straight: y */
         { '\\', 'l', 20, 50, 200, 10, 'l' },   /* a stem with a foot is no slash */
         { '/', 'l', 20, 50, 200, 0, '/' },      /* a straight stroke may be one */
+        { '[', 'I', 20, 100, 200, 11, 'I' },    /* bars across the stem: the serifs of an I */
+        { '[', 'I', 20, 100, 200, 12, '[' },    /* bars from the stem: a bracket */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -900,6 +903,14 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring >= 11) {
+            int32_t w = rows[r].w, h = rows[r].h, slant = rows[r].ring == 11 ? w / 2 : 0;
+            int32_t from = rows[r].ring == 11 ? w / 2 : 0;
+            int32_t stem[4] = { 500, 500, 500 + slant, 500 + h };
+            int32_t bar[4] = { 500 - from, 500, 500 - from + w, 500 };
+            tm_stroke(ink, stem, 2);
+            tm_stroke(ink, bar, 2);
+            xy[0] = 500 + slant - from, xy[1] = 500 + h, xy[2] = 500 + slant - from + w, xy[3] = 500 + h;
         } else if (rows[r].ring >= 8) {
             int32_t w = rows[r].w, h = rows[r].h;
             if (rows[r].ring < 10) {
