@@ -891,9 +891,18 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
 typedef struct ink_extent {
     int32_t strokes;
     int64_t w, h;
-    int64_t path;   /* the pen's way, each step counted by its larger coordinate difference */
+    int64_t path;   /* the pen's way, in steps of step_of */
     int64_t h1;     /* the first stroke's height */
 } ink_extent_t;
+
+/* A pen step counted by its larger coordinate difference. */
+static int64_t step_of(const hwr_inkpt_t *a, const hwr_inkpt_t *b)
+{
+    int64_t dx = (int64_t)b->x - a->x, dy = (int64_t)b->y - a->y;
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    return dx > dy ? dx : dy;
+}
 
 static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
 {
@@ -904,12 +913,7 @@ static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
             down = 0;
             continue;
         }
-        if (down) {
-            int64_t dx = (int64_t)pts[i].x - pts[i - 1].x, dy = (int64_t)pts[i].y - pts[i - 1].y;
-            dx = dx < 0 ? -dx : dx;
-            dy = dy < 0 ? -dy : dy;
-            e.path += dx > dy ? dx : dy;
-        }
+        if (down) e.path += step_of(&pts[i - 1], &pts[i]);
         e.strokes += !down;
         if (e.strokes == 1) {
             if (!down || pts[i].y < t1) t1 = pts[i].y;
@@ -1055,18 +1059,12 @@ static int stroke_bent(const hwr_inkpt_t *pts, int32_t count, int32_t k)
         if (s > k) break;
         if (s < k) continue;
         if (first < 0) first = i;
-        else {
-            int64_t dx = (int64_t)pts[i].x - pts[i - 1].x, dy = (int64_t)pts[i].y - pts[i - 1].y;
-            way += (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
-        }
+        else way += step_of(&pts[i - 1], &pts[i]);
         last = i;
     }
     if (first < 0 || last - first < 2) return 0;
     int32_t mid = first;
-    for (int64_t went = 0; mid < last && 2 * went < way; mid++) {
-        int64_t dx = (int64_t)pts[mid + 1].x - pts[mid].x, dy = (int64_t)pts[mid + 1].y - pts[mid].y;
-        went += (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
-    }
+    for (int64_t went = 0; mid < last && 2 * went < way; mid++) went += step_of(&pts[mid], &pts[mid + 1]);
     int64_t ax = (int64_t)pts[mid].x - pts[first].x, ay = (int64_t)pts[mid].y - pts[first].y;
     int64_t bx = (int64_t)pts[last].x - pts[mid].x, by = (int64_t)pts[last].y - pts[mid].y;
     while (ax > 4096 || ax < -4096 || ay > 4096 || ay < -4096 || bx > 4096 || bx < -4096 || by > 4096 || by < -4096)
