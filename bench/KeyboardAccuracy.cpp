@@ -197,6 +197,8 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
     }
     // KB_BENCH_MISSES=1 lists the queries whose intended word is not first.
     const bool listMisses = qEnvironmentVariableIntValue("KB_BENCH_MISSES") != 0;
+    // KB_BENCH_PEERS=0 leaves hunspell and the pinyin decoder out (quick runs while calibrating).
+    const bool withPeers = qgetenv("KB_BENCH_PEERS") != "0";
     QStringList kinds;
     QMap<QString, Tally> ourTally, peerTally;
     std::vector<const Case*> englishCases;
@@ -250,18 +252,19 @@ bool keyboardAccuracy(const char* casesFile, const QByteArray& root)
 
     std::vector<QStringList> answers;
     double hunspellMicros = 0;
-    const bool haveHunspell = hunspellRun(englishCases, answers, hunspellMicros);
+    const bool haveHunspell = withPeers && hunspellRun(englishCases, answers, hunspellMicros);
     if (haveHunspell) {
         for (size_t i = 0; i < englishCases.size(); ++i)
             peerTally[englishCases[i]->kind].add(answers[i], englishCases[i]->intended, hunspellMicros);
-    } else {
+    } else if (withPeers) {
         std::fprintf(stderr, "bench_keyboard: hunspell -a -d en_US does not answer; no English peer figures\n");
     }
 
     const QByteArray dictionary = root + "/usr/bin/dict_pinyin.dat";
     const QByteArray userDictionary = QByteArray(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR"))
                                       + "/bench_keyboard_accuracy_user_dict.dat";
-    if (ime_pinyin::im_open_decoder(dictionary.constData(), userDictionary.constData())) {
+    if (!withPeers) {
+    } else if (ime_pinyin::im_open_decoder(dictionary.constData(), userDictionary.constData())) {
         for (const Case& c : cases) {
             if (c.kind.startsWith(QLatin1String("py-"))) {
                 double micro = 0;

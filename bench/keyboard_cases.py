@@ -31,13 +31,18 @@ Vietnamese (one-syllable words of hunspell-vi's list that carry a tone):
 Each list is drawn with a fixed seed, so a run repeats the last one.
 
 usage: keyboard_cases.py EN_COUNTS RU_COUNTS CODESPELL_DICT JIEBA_DICT UNIHAN_DIR VI_DIC ZH_TEXT PINYIN_WORDS OUTPUT
-       keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT
+       keyboard_cases.py --held-out N ZH_TRAIN_TEXT JIEBA_DICT PINYIN_WORDS UNIHAN_DIR OUTPUT [PER_KIND]
        keyboard_cases.py --typos SEED PER_KIND even|counts EN_COUNTS RU_COUNTS OUTPUT
+       keyboard_cases.py --omissions EN_COUNTS CODESPELL_DICT BENCH_CASES OUTPUT
 The second form writes only py-text and py-sentence, from the files of the word pairs' training
-text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on.
+text that pinyin_pairs.py --hold-out N leaves out (another seed): the list the ranking was tuned on
+(N = 1 takes every file of the folder: text the pairs were not counted in at all).
 The third writes only the English and Russian typo kinds, PER_KIND a kind, drawn with SEED evenly or
 by the words' counts: the lists the speller's costs are calibrated on (seeds other than the
-benchmark's; KB_BENCH_CASES=OUTPUT ./hmi bench keyboard measures them beside hunspell)."""
+benchmark's; KB_BENCH_CASES=OUTPUT ./hmi bench keyboard measures them beside hunspell).
+The fourth writes, as en-deletion, the entries of codespell's list that are one of the 20,000 words with
+one letter left out, except those BENCH_CASES (the benchmark's list) draws as misspellings: letters left
+out by people rather than by the generator, to check a ranking on."""
 import math
 import os
 import random
@@ -131,9 +136,8 @@ def typo_cases(language, words, near, rng, counts=None):
     return cases
 
 
-def english_cases(words, codespell, rng):
-    known = set(words)
-    cases = typo_cases("en", words, NEAR, rng)
+def misspellings(codespell, known):
+    """codespell's entries of one correction, one of the known words, typed in lower-case ASCII letters"""
     misspelt = []
     with open(codespell, encoding="utf-8") as f:
         for line in f:
@@ -142,6 +146,24 @@ def english_cases(words, codespell, rng):
             if "," not in fixes and fix in known and typed.isascii() and typed.isalpha() \
                     and typed.islower() and typed not in known:
                 misspelt.append((typed, fix))
+    return misspelt
+
+
+def omission_cases(words, codespell, bench_cases):
+    drawn = set()
+    with open(bench_cases, encoding="utf-8") as f:
+        for line in f:
+            kind, typed, _ = line.rstrip("\n").split("\t")
+            if kind == "en-misspelling":
+                drawn.add(typed)
+    return [("en-deletion", typed, fix) for typed, fix in misspellings(codespell, set(words))
+            if typed not in drawn and len(fix) == len(typed) + 1
+            and any(fix[:i] + fix[i + 1:] == typed for i in range(len(fix)))]
+
+
+def english_cases(words, codespell, rng):
+    cases = typo_cases("en", words, NEAR, rng)
+    misspelt = misspellings(codespell, set(words))
     for typed, fix in rng.sample(misspelt, min(PER_KIND, len(misspelt))):
         cases.append(("en-misspelling", typed, fix))
     return cases
@@ -312,8 +334,11 @@ def text_files(folder, suffixes, hold_out=0):
 
 
 def main():
-    if len(sys.argv) == 8 and sys.argv[1] == "--held-out":
-        hold_out, zh_train, jieba_dict, pinyin_words, unihan_dir, output = sys.argv[2:]
+    global PER_KIND
+    if len(sys.argv) in (8, 9) and sys.argv[1] == "--held-out":
+        hold_out, zh_train, jieba_dict, pinyin_words, unihan_dir, output = sys.argv[2:8]
+        if len(sys.argv) == 9:
+            PER_KIND = int(sys.argv[8])
         rng = random.Random(SEED + 1)
         files = text_files(zh_train, (".html", ".mo"), int(hold_out))
         cases = text_cases(jieba_dict, pinyin_words, files, mandarin_readings(unihan_dir), rng)
@@ -321,7 +346,6 @@ def main():
         return
     if len(sys.argv) == 8 and sys.argv[1] == "--typos" and sys.argv[4] in ("even", "counts"):
         seed, per_kind, draw, en_counts, ru_counts, output = sys.argv[2:]
-        global PER_KIND
         PER_KIND = int(per_kind)
         rng = random.Random(int(seed))
         cases = []
@@ -331,6 +355,10 @@ def main():
             words = [w for _, w in counted]
             cases += typo_cases(language, words, near, rng, {w: n for n, w in counted} if draw == "counts" else None)
         write(cases, output)
+        return
+    if len(sys.argv) == 6 and sys.argv[1] == "--omissions":
+        en_counts, codespell, bench_cases, output = sys.argv[2:]
+        write(omission_cases(lm_words(en_counts, "abcdefghijklmnopqrstuvwxyz"), codespell, bench_cases), output)
         return
     if len(sys.argv) != 10:
         sys.exit(__doc__)

@@ -443,7 +443,8 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     // decoder's words of the first syllables (to take the sentence a word at a time), the
     // corrections, the best split by counts alone, then the other splits of both rankings (the
     // intended one is often a homophone's split).
-    const std::vector<Split> sentences = w == 0 ? segmented(key, kMaxSentences) : std::vector<Split>();
+    const Splits splits = w == 0 ? segmented(key, kMaxSentences) : Splits();
+    const std::vector<Split>& sentences = splits.ranked;
     const size_t firstSplits = 3, decoderWords = 4;
     size_t d = 0, s = 0;
     if (!corrections.empty() && w == 0
@@ -463,8 +464,7 @@ std::vector<CKbRecogniser::Candidate> CKbRecogniser::pinyinCandidates(const QByt
     // Unrelated words typed in one go (names, lists) follow no pair of running text: the splits
     // by the words' counts alone keep their place, the best one first, then in turn with the
     // other splits by pairs.
-    const std::vector<Split> byCounts =
-        m_pairs && !sentences.empty() ? segmented(key, kMaxSentences, true) : std::vector<Split>();
+    const std::vector<Split>& byCounts = splits.byCounts;
     size_t c = 0;
     if (c < byCounts.size())
         take({byCounts[c++].text, 0, false, false});
@@ -512,75 +512,91 @@ double CKbRecogniser::pairBits(const CKbWordPairs::Context& before, uint32_t ent
     return kPairWordBits - std::log2(likelihood);
 }
 
-std::vector<CKbRecogniser::Split> CKbRecogniser::segmented(const QByteArray& key, int wanted, bool byCounts) const
+CKbRecogniser::Splits CKbRecogniser::segmented(const QByteArray& key, int wanted) const
 {
     // The likeliest splits of the letters into the resource's words, a split scored by the sum
-    // of its words' pairBits, each word after the one before it.
+    // of its words' pairBits, each word after the one before it, and by the sum of their
+    // wordBits alone: one pass over the letters' words feeds both rankings.
     // A key's entries are its homophones (白衣, 白蚁 for "baiyi"): the first kHomophones of each
     // key are tried, so that a split's other readings come next when the likeliest is not meant.
     // The best `wanted` splits are kept at every position (a k-best Viterbi over the letters).
     const int n = key.size();
-    std::vector<Split> sentences;
+    Splits splits;
     if (n < 4 || wanted <= 0)
-        return sentences;
+        return splits;
     const uint32_t kHomophones = 16;
     struct Path {
         double cost;
         int from;      // position the last word starts at
         int fromPath;  // index of the path there
         uint32_t entry;
-        CKbWordPairs::Context after; // the words seen after the last word
+        CKbWordPairs::Context after; // the words seen after the last word (ranking by pairs)
     };
-    std::vector<std::vector<Path>> paths(size_t(n) + 1);
+    using Paths = std::vector<std::vector<Path>>;
+    const bool pairs = m_pairs != nullptr;
+    Paths byPairs(pairs ? size_t(n) + 1 : 0), byCounts(size_t(n) + 1);
+    auto keep = [wanted](std::vector<Path>& at, const Path& next) {
+        // (the paths at a position rise in cost, but a word's bits depend on the word before it)
+        if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
+            return;
+        at.insert(std::upper_bound(at.begin(), at.end(), next,
+                                   [](const Path& a, const Path& b) { return a.cost < b.cost; }),
+                  next);
+        if (at.size() > size_t(wanted))
+            at.pop_back();
+    };
     // The letters are taken as the start of a phrase: its first word follows the phrase start.
-    const bool pairs = m_pairs && !byCounts;
-    paths[0].push_back({0.0, -1, -1, 0, pairs ? m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))
-                                              : CKbWordPairs::Context()});
+    byCounts[0].push_back({0.0, -1, -1, 0, CKbWordPairs::Context()});
+    if (pairs)
+        byPairs[0].push_back({0.0, -1, -1, 0, m_pairs->context(CKbWordPairs::hash(CKbWordPairs::kPhraseStart))});
+    // Both rankings reach the same positions.
     for (int i = 0; i < n; ++i) {
-        if (paths[size_t(i)].empty())
+        if (byCounts[size_t(i)].empty())
             continue;
         for (int j = i + 1; j <= n && j - i <= kMaxTypedLetters; ++j) {
             const QByteArray part = key.mid(i, j - i);
             const auto range = m_words->prefixRange(part);
             if (range.first == range.second)
                 break; // no longer key begins with these letters either
-            std::vector<Path>& at = paths[size_t(j)];
             // Entries of one key come first in its range, by frequency, highest first.
             for (uint32_t e = range.first; e < range.second && e - range.first < kHomophones
                                            && std::strlen(m_words->key(e)) == size_t(part.size());
                  ++e) {
                 if (keyedByInitials(e))
                     continue; // a split is of whole syllables ("xh" 先后 would split "xhongguo")
-                const CKbWordPairs::Context after =
-                    pairs ? m_pairs->context(CKbWordPairs::hash(m_words->text(e))) : CKbWordPairs::Context();
-                const double alone = pairs ? 0.0 : wordBits(m_words->frequency(e));
-                for (size_t p = 0; p < paths[size_t(i)].size(); ++p) {
-                    const Path& before = paths[size_t(i)][p];
-                    const double bits = pairs ? pairBits(before.after, e, after) : alone;
-                    const Path next{before.cost + bits, i, int(p), e, after};
-                    // (the paths at i rise in cost, but a word's bits depend on the word before it)
-                    if (at.size() >= size_t(wanted) && next.cost >= at.back().cost)
-                        continue;
-                    at.insert(std::upper_bound(at.begin(), at.end(), next,
-                                               [](const Path& a, const Path& b) { return a.cost < b.cost; }),
-                              next);
-                    if (at.size() > size_t(wanted))
-                        at.pop_back();
+                const double alone = wordBits(m_words->frequency(e));
+                const std::vector<Path>& countsBefore = byCounts[size_t(i)];
+                for (size_t p = 0; p < countsBefore.size(); ++p)
+                    keep(byCounts[size_t(j)], {countsBefore[p].cost + alone, i, int(p), e, CKbWordPairs::Context()});
+                if (!pairs)
+                    continue;
+                const CKbWordPairs::Context after = m_pairs->context(CKbWordPairs::hash(m_words->text(e)));
+                const std::vector<Path>& pairsBefore = byPairs[size_t(i)];
+                for (size_t p = 0; p < pairsBefore.size(); ++p) {
+                    const Path& before = pairsBefore[p];
+                    keep(byPairs[size_t(j)], {before.cost + pairBits(before.after, e, after), i, int(p), e, after});
                 }
             }
         }
     }
-    std::unordered_set<std::u16string> seen;
-    for (const Path& last : paths[size_t(n)]) {
-        if (last.from == 0)
-            continue; // one word: listed already
-        QString sentence;
-        for (const Path* p = &last; p->from >= 0; p = &paths[size_t(p->from)][size_t(p->fromPath)])
-            sentence.prepend(QString::fromUtf8(m_words->text(p->entry)));
-        if (seen.insert(sentence.toStdU16String()).second)
-            sentences.push_back({sentence, last.cost});
-    }
-    return sentences;
+    auto listed = [&](const Paths& paths) {
+        std::vector<Split> sentences;
+        std::unordered_set<std::u16string> seen;
+        for (const Path& last : paths[size_t(n)]) {
+            if (last.from == 0)
+                continue; // one word: listed already
+            QString sentence;
+            for (const Path* p = &last; p->from >= 0; p = &paths[size_t(p->from)][size_t(p->fromPath)])
+                sentence.prepend(QString::fromUtf8(m_words->text(p->entry)));
+            if (seen.insert(sentence.toStdU16String()).second)
+                sentences.push_back({sentence, last.cost});
+        }
+        return sentences;
+    };
+    splits.ranked = listed(pairs ? byPairs : byCounts);
+    if (pairs && !splits.ranked.empty())
+        splits.byCounts = listed(byCounts);
+    return splits;
 }
 
 std::vector<CKbRecogniser::Candidate> CKbRecogniser::keyedCorrections(const QByteArray& key) const

@@ -87,9 +87,14 @@ private:
         QString text;
         double bits; // the sum of its words' pairBits
     };
-    // Up to `wanted` splits of the letters into words, likeliest first (one-word splits left out);
-    // with `byCounts`, ranked by the words' counts alone (wordBits), whatever follows what.
-    std::vector<Split> segmented(const QByteArray& key, int wanted, bool byCounts = false) const;
+    struct Splits {
+        std::vector<Split> ranked;   // by the word pairs (pairBits), or by counts when there are none
+        std::vector<Split> byCounts; // by the words' counts alone (wordBits), whatever follows what;
+                                     // empty without word pairs or when `ranked` is
+    };
+    // Up to `wanted` splits of the letters into words a ranking, likeliest first (one-word splits
+    // left out), both rankings from one search.
+    Splits segmented(const QByteArray& key, int wanted) const;
     double wordBits(uint64_t frequency) const;
     // wordBits of an entry (whose own counts in the text are `own`) after a word of the counts
     // `before`: the likelihood that it follows that word in running text, backed off to its own

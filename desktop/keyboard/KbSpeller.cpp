@@ -157,6 +157,7 @@ void CKbSpeller::indexPairs()
         for (const auto& [entry, times] : postings[p]) {
             m_pairEntries.push_back(entry);
             m_pairTimes.push_back(times);
+            m_pairLength.push_back(m_keyLength[entry]);
         }
     }
 }
@@ -176,29 +177,47 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
             codes.push_back(code);
     }
     // Postings hold entries in key order: the words of the typed first letter are one run of each.
-    const auto range = sameFirstLetter ? m_words->prefixRange(key.left(1)) : std::make_pair(0u, m_words->size());
+    const auto range = sameFirstLetter ? m_trie->prefixRange(key.constData(), 1) : std::make_pair(0u, m_words->size());
     std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
     std::vector<uint32_t> touched;
-    for (const int code : codes) {
+    // A word of at least kPairsLengthSlack letters fewer needs this many pairs in common; the pairs of the longest
+    // postings that together hold fewer cannot make a word similar alone, so they only add to words the others
+    // found (most words of a frequent pair share nothing else).
+    const int least = int(std::ceil(kPairsLeast * (2 * n - kPairsLengthSlack) / 2.0));
+    std::sort(codes.begin(), codes.end(), [&](int a, int b) {
+        const uint32_t lengthA = m_pairStart[size_t(a) + 1] - m_pairStart[size_t(a)];
+        const uint32_t lengthB = m_pairStart[size_t(b) + 1] - m_pairStart[size_t(b)];
+        return lengthA != lengthB ? lengthA < lengthB : a < b;
+    });
+    size_t finding = codes.size();
+    for (int addsOnly = 0; finding > 0 && addsOnly + typedPairs[size_t(codes[finding - 1])] < least; --finding)
+        addsOnly += typedPairs[size_t(codes[finding - 1])];
+    for (size_t c = 0; c < codes.size(); ++c) {
+        const int code = codes[c];
+        const bool finds = c < finding;
         const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
         const auto end = m_pairEntries.begin() + m_pairStart[size_t(code) + 1];
         const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
         const uint32_t last = uint32_t(std::lower_bound(begin, end, range.second) - m_pairEntries.begin());
+        const uint8_t times = typedPairs[size_t(code)];
         for (uint32_t p = first; p < last; ++p) {
-            const uint32_t e = m_pairEntries[p];
-            if (std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
+            if (std::abs(int(m_pairLength[p]) - n) > kPairsLengthSlack)
                 continue;
+            const uint32_t e = m_pairEntries[p];
             uint8_t& count = shared[e - range.first];
-            if (count == 0)
+            if (count == 0) {
+                if (!finds)
+                    continue;
                 touched.push_back(e);
-            count = uint8_t(count + std::min(m_pairTimes[p], typedPairs[size_t(code)]));
+            }
+            count = uint8_t(count + std::min(m_pairTimes[p], times));
         }
     }
     std::vector<std::pair<double, uint32_t>> similar;
     for (const uint32_t e : touched) {
-        const double dice = 2.0 * shared[e - range.first] / double(m_keyLength[e] + n);
-        if (dice >= kPairsLeast)
-            similar.emplace_back(dice + 1e-3 * m_prior[e], e);
+        // The Dice coefficient 2 * shared / (m + n) at least kPairsLeast, without a division for every word.
+        if (2.0 * shared[e - range.first] >= kPairsLeast * double(m_keyLength[e] + n))
+            similar.emplace_back(2.0 * shared[e - range.first] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
     }
     const size_t priced = std::min(similar.size(), kPairsPriced);
     std::partial_sort(similar.begin(), similar.begin() + priced, similar.end(), std::greater<>());
@@ -219,7 +238,7 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
     // Longer words beginning with the typed letters, or with them after one key is replaced by a neighbouring
     // one.
     auto completions = [&](const QByteArray& prefix, int cost) {
-        const auto range = m_words->prefixRange(prefix);
+        const auto range = m_trie->prefixRange(prefix.constData(), prefix.size());
         for (uint32_t i = range.first; i < range.second; ++i) {
             if (m_words->key(i)[prefix.size()] != '\0')
                 ranked.push_back({i, m_prior[i] - kCostCompletion - cost * kBitsPerCost - penalty(i), false, cost > 0});
@@ -252,7 +271,7 @@ std::vector<CKbSpeller::Ranked> CKbSpeller::rank(const QByteArray& key, bool typ
     // not who): their corrections weigh as completions.
     bool beginsWord = false;
     if (key.size() == kShortestWord) {
-        const auto range = m_words->prefixRange(key);
+        const auto range = m_trie->prefixRange(key.constData(), key.size());
         for (uint32_t i = range.first; i < range.second && !beginsWord; ++i)
             beginsWord = !m_capital[i] || !typedLower;
     }

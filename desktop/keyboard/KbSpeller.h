@@ -79,10 +79,11 @@ private:
     std::vector<QByteArray> m_neighbours = std::vector<QByteArray>(128); // the keys next to each key
     std::vector<uint8_t> m_keyLength;
     // Postings of the letter pairs: pair p's entries are m_pairEntries[m_pairStart[p] .. m_pairStart[p + 1]),
-    // each holding it m_pairTimes times.
+    // each holding it m_pairTimes times, its key m_pairLength letters long (beside the entry: read in turn).
     std::vector<uint32_t> m_pairStart;
     std::vector<uint32_t> m_pairEntries;
     std::vector<uint8_t> m_pairTimes;
+    std::vector<uint8_t> m_pairLength;
 };
 
 #endif

@@ -61,9 +61,12 @@ public:
         , m_band(budget / offDiagonal(n, costs))
         , m_maxDepth(std::min(n + m_band, kMaxLetters * 2))
         , m_rows(size_t(m_maxDepth + 2) * size_t(n + 1))
+        , m_least(size_t(m_maxDepth + 2), kOutOfReach)
+        , m_step(leastStep(typed, n, costs))
         , m_hits(hits)
     {
         std::copy(costs.firstRow, costs.firstRow + n + 1, row(0));
+        m_least[0] = *std::min_element(costs.firstRow, costs.firstRow + n + 1);
     }
 
     void visit(const Node& node, int depth)
@@ -80,8 +83,17 @@ public:
         const int* twoAbove = depth > 0 ? row(depth - 1) : nullptr;
         int* next = row(depth + 1);
         const char previous = depth > 0 ? m_path[depth - 1] : '\0';
+        // A child whose letter no typed letter near its row's band is (neither typed in place nor swapped) adds
+        // at least m_step to every cell: when that takes the row past the budget, the child is left unfilled.
+        uint64_t near[2] = {0, 0};
+        for (int i = std::max(0, depth - m_band - 1); i <= std::min(n - 1, depth + m_band + 1); ++i)
+            near[(uint8_t(m_typed[i]) >> 6) & 1] |= uint64_t(1) << (uint8_t(m_typed[i]) & 63);
+        const bool farLeft = m_least[depth] + m_step > m_budget;
         for (uint32_t c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
             const Node& child = m_trie.m_nodes[c];
+            const uint8_t letter = uint8_t(child.letter) & 127;
+            if (farLeft && !(near[letter >> 6] >> (letter & 63) & 1))
+                continue;
             m_path[depth] = child.letter;
             // A swap of the child's letter with the next reaches the row below the child from this row, past
             // the child's own.
@@ -90,14 +102,29 @@ public:
                 if (m_typed[j - 1] == child.letter)
                     swapFrom = std::min(swapFrom, above[j - 2]);
             }
-            if (fill(m_typed, n, m_costs, above, twoAbove, next, depth + 1, m_band, child.letter, previous) <= m_budget
-                || swapFrom + m_costs.swapped <= m_budget)
+            m_least[depth + 1] = fill(m_typed, n, m_costs, above, twoAbove, next, depth + 1, m_band, child.letter, previous);
+            if (m_least[depth + 1] <= m_budget || swapFrom + m_costs.swapped <= m_budget)
                 visit(child, depth + 1);
         }
     }
 
 private:
     int* row(int depth) { return m_rows.data() + size_t(depth) * size_t(m_n + 1); }
+    // The least a word's letter adds to a cell unless it is the typed letter there: a letter left out, typed as
+    // well, or any other key for one of the typed letters.
+    static int leastStep(const char* typed, int n, const Costs& costs)
+    {
+        int least = std::min(costs.missed, costs.doubleMissed);
+        for (int j = 1; j <= n; ++j) {
+            least = std::min(least, costs.extra[j]);
+            const uint8_t* row = costs.substitution[uint8_t(typed[j - 1]) & 127];
+            for (int letter = 1; letter < 128; ++letter) {
+                if (letter != (uint8_t(typed[j - 1]) & 127))
+                    least = std::min(least, int(row[letter]));
+            }
+        }
+        return least;
+    }
 
     const CKbTrie& m_trie;
     const char* const m_typed;
@@ -107,6 +134,8 @@ private:
     const int m_band;
     const int m_maxDepth;
     std::vector<int> m_rows;
+    std::vector<int> m_least; // m_least[depth]: the least cell of row(depth)
+    const int m_step;
     char m_path[kMaxLetters * 2 + 2] = {};
     Hits& m_hits;
 };
@@ -127,6 +156,7 @@ void CKbTrie::build(const CKbWordResource& words, uint32_t node, uint32_t first,
         ++i;
     m_nodes[node].entryBegin = first;
     m_nodes[node].endCount = i - first;
+    m_nodes[node].entryEnd = last;
     std::vector<std::pair<uint32_t, uint32_t>> children;
     while (i < last) {
         const char letter = words.key(i)[depth];
@@ -152,6 +182,22 @@ void CKbTrie::within(const char* typed, int n, const Costs& costs, int budget, H
         return;
     Walk walk(*this, typed, n, costs, budget, hits);
     walk.visit(m_nodes[0], 0);
+}
+
+std::pair<uint32_t, uint32_t> CKbTrie::prefixRange(const char* letters, int n) const
+{
+    const Node* node = &m_nodes[0];
+    for (int i = 0; i < n; ++i) {
+        const Node* child = nullptr;
+        for (uint32_t c = node->firstChild; c < node->firstChild + node->childCount && !child; ++c) {
+            if (m_nodes[c].letter == letters[i])
+                child = &m_nodes[c];
+        }
+        if (!child)
+            return {0, 0};
+        node = child;
+    }
+    return {node->entryBegin, node->entryEnd};
 }
 
 int CKbTrie::cost(const char* typed, int n, const Costs& costs, const char* word)

@@ -27,6 +27,9 @@ public:
 
     // Adds every entry whose key is within budget of the n typed letters (at most kMaxLetters), cheapest way.
     void within(const char* typed, int n, const Costs& costs, int budget, Hits& hits) const;
+    // The entries whose key begins with the n letters, [first, last): a descent of n nodes, cheaper than a search
+    // of the sorted keys.
+    std::pair<uint32_t, uint32_t> prefixRange(const char* letters, int n) const;
     // The cost of typing the word's key as the typed letters, every edit priced.
     static int cost(const char* typed, int n, const Costs& costs, const char* word);
 
@@ -38,6 +41,7 @@ private:
         uint32_t firstChild = 0;
         uint32_t entryBegin = 0; // the entries whose key ends at the node: [entryBegin, entryBegin + endCount)
         uint32_t endCount = 0;
+        uint32_t entryEnd = 0; // the entries of the node's branch: [entryBegin, entryEnd)
         uint16_t childCount = 0;
         char letter = 0;
     };

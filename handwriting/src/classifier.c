@@ -192,7 +192,23 @@ typedef struct frame_ctx {
     int32_t frames;
     const int32_t *T;  /* numSDPdf * streamNum a frame, for the first tframes frames, or NULL */
     int32_t tframes;
+    int narrow;        /* streamNum of T's values add up within 32 bits (table_is_narrow) */
 } frame_ctx_t;
+
+/* The builder's prototype count a stream: with it a constant, every look-up of a stream's
+ * partial score is one load at a fixed offset. */
+enum { PROTOS = 256 };
+
+/* The bits of a table value's magnitude, or-ed into span as the table is built: at least the
+ * largest magnitude, less than twice it. */
+static uint32_t span_of(int32_t v) { return (uint32_t)(v ^ (v >> 31)); }
+
+/* Whether streamNum values of a table of that span, whatever their choice, add up within 32
+ * bits (the models' partial scores are a few ten thousands, the bound about 16 million). */
+static int span_is_narrow(uint32_t span, int32_t streamNum)
+{
+    return streamNum > 0 && ((int64_t)span + 1) * streamNum <= INT32_MAX;
+}
 
 static int64_t pdf_score(const frame_ctx_t *fc, int32_t pdf, int32_t frame)
 {
@@ -215,6 +231,78 @@ static int64_t pdf_score(const frame_ctx_t *fc, int32_t pdf, int32_t frame)
         for (int32_t s = 0; s < m->streamNum; s++) sum += partial(m, x, idx[s], s);
     }
     return sum;
+}
+
+/* A main-stage component's score from the partial table, or INT64_MIN as soon as the streams
+ * left cannot lift it above th: rest[s] bounds what streams s.. can still add. A component
+ * that cannot pass th changes nothing (main_stage), so the answer is the same as in full. */
+static int64_t pdf_score_above(const frame_ctx_t *fc, int32_t pdf, const int64_t *rest, int64_t th)
+{
+    const hwr_model_t *m = fc->m;
+    const int32_t S = m->streamNum, P = m->numSDPdf;
+    const uint8_t *idx = m->pdfIndex + (int64_t)pdf * S;
+    const int32_t *T = fc->T;
+    int64_t sum = 0, odd = 0;
+    int32_t s = 0;
+    if (P == PROTOS && fc->narrow) {
+        int32_t acc = 0;
+        for (; s + 7 < S; s += 8, idx += 8, T += 8 * PROTOS) {
+            acc += T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]] +
+                   T[4 * PROTOS + idx[4]] + T[5 * PROTOS + idx[5]] + T[6 * PROTOS + idx[6]] + T[7 * PROTOS + idx[7]];
+            if (acc + rest[s + 8] <= th) return INT64_MIN;
+        }
+        for (; s < S; s++, idx++, T += PROTOS) acc += T[idx[0]];
+        return acc;
+    }
+    for (; s + 7 < S; s += 8, idx += 8, T += 8 * P) {
+        sum += (int64_t)T[idx[0]] + T[2 * P + idx[2]] + T[4 * P + idx[4]] + T[6 * P + idx[6]];
+        odd += (int64_t)T[P + idx[1]] + T[3 * P + idx[3]] + T[5 * P + idx[5]] + T[7 * P + idx[7]];
+        if (sum + odd + rest[s + 8] <= th) return INT64_MIN;
+    }
+    for (; s < S; s++, idx++, T += P) sum += T[idx[0]];
+    return sum + odd;
+}
+
+/* The main stage's partial table T[s * numSDPdf + p] for vector x (partial() written out
+ * for layout 3), and in rest[s] (streamNum + 1 entries) the sum over streams s.. of each
+ * stream's largest partial score. Returns whether the table is narrow. */
+static int partial_table(const hwr_model_t *m, const int32_t *x, int32_t *T, int64_t *rest)
+{
+    const int32_t S = m->streamNum, P = m->numSDPdf, D = m->subVecDim;
+    uint32_t span = 0;
+    if (m->version == 3) {
+        const int64_t A = m->A, B = m->B;
+        for (int32_t s = 0; s < S; s++) {
+            const int32_t *xs = x + s * D;
+            const uint8_t *mu = m->proto + (int64_t)s * D * 2;
+            int32_t *row = T + (int64_t)s * P;
+            for (int32_t p = 0; p < P; p++, mu += (int64_t)m->protoDim * 2) {
+                int64_t sum = 0;
+                for (int32_t d = 0; d < D; d++) {
+                    int64_t diff = (int64_t)xs[d] - hwr_rd16(mu + 2 * d);
+                    sum += diff * diff;
+                }
+                row[p] = clamp32((-B - A * sum) / 2);
+                span |= span_of(row[p]);
+            }
+        }
+    } else {
+        for (int32_t p = 0; p < P; p++)
+            for (int32_t s = 0; s < S; s++) {
+                T[s * P + p] = partial(m, x, p, s);
+                span |= span_of(T[s * P + p]);
+            }
+    }
+    if (rest) {
+        rest[S] = 0;
+        for (int32_t s = S - 1; s >= 0; s--) {
+            int32_t top = T[(int64_t)s * P];
+            for (int32_t p = 1; p < P; p++)
+                if (T[(int64_t)s * P + p] > top) top = T[(int64_t)s * P + p];
+            rest[s] = rest[s + 1] + top;
+        }
+    }
+    return span_is_narrow(span, S);
 }
 
 /* Builds the model input: transform, or the raw values widened. */
@@ -274,8 +362,8 @@ static int64_t emission(const frame_ctx_t *fc, int32_t pdf, int32_t mix, int32_t
 }
 
 /* HMM alignment of one class over the frames; REJECT when it cannot align.
- * a and b are two score rows of 4096 entries; the per-state table comes from the arena. */
-static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, int32_t *a, int32_t *b)
+ * a is a score row of 4096 entries; the per-state table comes from the arena. */
+static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, int32_t *a)
 {
     const hwr_model_t *m = fc->m;
     int32_t mp = hwr_class_modpos(m, cls), nh = hwr_class_numhmm(m, cls);
@@ -305,33 +393,59 @@ static int32_t align_class(hwr_pool_t *ar, const frame_ctx_t *fc, int32_t cls, i
             in[SKIPS] = hwr_rd32(rec + HWR_TRANS_COUNT) == HWR_TRANS_WITH_SKIP;
         }
     }
-    for (int32_t t = 0; t < F; t++) {
-        int32_t left = F - 1 - t;
-        for (int32_t s = 0; s < st; s++) {
+    /* One score row, updated in place from the last state down (a state reads itself and the
+     * two before it). Only states lo..hi can be reached at a frame: the others stay SCORE_MIN,
+     * which is what the full recurrence gives them, so the row is computed there only. */
+    for (int32_t s = 0; s < st; s++) a[s] = (int32_t)SCORE_MIN;
+    /* the builder's HMM: one scalar stream a frame value, its prototypes in a narrow table */
+    const int fast = fc->T && F <= fc->tframes && m->streamNum == 4 && m->numSDPdf == PROTOS && fc->narrow;
+    int32_t lo = 0, hi = -1;
+    if (st / 2 <= F - 1) { /* states that cannot reach the last state in time drop out */
+        int64_t v = emission(fc, info[PDF], info[MIX], 0);
+        a[0] = v <= SCORE_MIN ? (int32_t)SCORE_MIN + 1 : clamp32(v);
+        hi = 0;
+    }
+    for (int32_t t = 1; t < F && hi >= lo; t++) {
+        /* states up to dead cannot reach the last state in the frames left ((st - s) / 2 > left) */
+        const int32_t left = F - 1 - t, dead = st - 2 * left - 2;
+        const int32_t top = hi + 2 < st - 1 ? hi + 2 : st - 1, bottom = lo > dead + 1 ? lo : dead + 1;
+        const int32_t *T = fast ? fc->T + (int64_t)t * PROTOS * 4 : NULL;
+        int32_t nlo = st, nhi = -1;
+        for (int32_t s = top; s >= bottom; s--) {
             const int32_t *in = info + INFO * s;
             int64_t best = SCORE_MIN;
-            if (t == 0) {
-                if (s == 0) best = 0;
-            } else {
-                if (a[s] > SCORE_MIN) best = (int64_t)a[s] - in[STAY];
-                if (s >= 1 && a[s - 1] > SCORE_MIN) {
-                    int64_t v = (int64_t)a[s - 1] - in[STEP - INFO];
-                    if (v > best) best = v;
-                }
-                if (s >= 2 && a[s - 2] > SCORE_MIN && in[SKIPS - 2 * INFO]) {
-                    int64_t v = (int64_t)a[s - 2] - in[SKIP - 2 * INFO];
-                    if (v > best) best = v;
-                }
+            if (a[s] > SCORE_MIN) best = (int64_t)a[s] - in[STAY];
+            if (s >= 1 && a[s - 1] > SCORE_MIN) {
+                int64_t v = (int64_t)a[s - 1] - in[STEP - INFO];
+                if (v > best) best = v;
             }
-            /* states that cannot reach the last state in the frames left drop out */
-            if (best > SCORE_MIN && (st - 1 - s + 1) / 2 > left) best = SCORE_MIN;
+            if (s >= 2 && a[s - 2] > SCORE_MIN && in[SKIPS - 2 * INFO]) {
+                int64_t v = (int64_t)a[s - 2] - in[SKIP - 2 * INFO];
+                if (v > best) best = v;
+            }
             if (best > SCORE_MIN) {
-                best += emission(fc, in[PDF], in[MIX], t);
+                if (T && in[MIX] > 0) { /* emission() written out for that model */
+                    const uint8_t *idx = m->pdfIndex + (int64_t)in[PDF] * 4;
+                    int32_t e = INT32_MIN;
+                    for (int32_t k = 0; k < in[MIX]; k++, idx += 4) {
+                        int32_t v = T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]];
+                        if (v > e) e = v;
+                    }
+                    best += e;
+                } else {
+                    best += emission(fc, in[PDF], in[MIX], t);
+                }
                 if (best <= SCORE_MIN) best = SCORE_MIN + 1;
             }
-            b[s] = best <= SCORE_MIN ? (int32_t)SCORE_MIN : clamp32(best);
+            a[s] = best <= SCORE_MIN ? (int32_t)SCORE_MIN : clamp32(best);
+            if (a[s] > SCORE_MIN) {
+                if (s < nlo) nlo = s;
+                if (s > nhi) nhi = s;
+            }
         }
-        memcpy(a, b, (size_t)st * 4);
+        for (int32_t s = lo; s < bottom; s++) a[s] = (int32_t)SCORE_MIN;
+        lo = nlo;
+        hi = nhi;
     }
     int64_t fin = SCORE_MIN;
     const int32_t *last = info + INFO * (st - 1);
@@ -502,7 +616,8 @@ static void apply_samples(hwr_cls_t *cls, const hwr_model_t *m, const frame_ctx_
 
 /* ---- the classification ---- */
 
-static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, int32_t N, frame_ctx_t *fc)
+static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, int32_t N, frame_ctx_t *fc,
+                          const int64_t *rest)
 {
     nbest_t nb = { list, 0, N, 0 };
     uint32_t r = cls->range & HWR_RANGE_CLASSES;
@@ -545,29 +660,32 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
             cscore = NULL;
         }
     }
-    int32_t *a = NULL, *b = NULL;
-    if (m->version == 4) {
-        a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
-        b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
-    }
+    int32_t *a = NULL;
+    if (m->version == 4) a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
     for (int32_t c = 0; c < m->numLex; c++) {
         if (!((uint32_t)hwr_class_mask(m, c) & r)) continue;
         int64_t best = REJECT;
         if (m->version == 3) {
             int32_t mp = hwr_class_modpos(m, c);
             int32_t hi = hwr_rdu16(m->groupPos + 2 * mp), lo = mp > 0 ? hwr_rdu16(m->groupPos + 2 * (mp - 1)) : 0;
+            /* a component at or below th changes nothing: not above the class's best, or
+             * (the list full) not nearer than its farthest entry, which nb_insert refuses */
+            int64_t th = best;
+            if (nb.n == nb.cap && -(int64_t)nb.e[nb.worst].dist > th) th = -(int64_t)nb.e[nb.worst].dist;
             for (int32_t k = lo; k < hi; k++) {
                 if (marked && !marked[hwr_rd32(m->gsClusterId + 4 * k)]) continue;
-                int64_t v = pdf_score(fc, k, 0);
-                if (v > best) best = v;
+                int64_t v = rest && fc->T ? pdf_score_above(fc, k, rest, th) : pdf_score(fc, k, 0);
+                if (v > best) {
+                    best = v;
+                    if (v > th) th = v;
+                }
             }
-        } else if (a && b) {
-            best = align_class(&cls->arena, fc, c, a, b);
+        } else if (a) {
+            best = align_class(&cls->arena, fc, c, a);
         }
         int32_t dist = best <= REJECT ? HWR_DIST_MAX : clamp32(-best);
         nb_insert(&nb, dist, hwr_class_code(m, c), c);
     }
-    hwr_pool_free(&cls->arena, b);
     hwr_pool_free(&cls->arena, a);
     hwr_pool_free(&cls->arena, marked);
     hwr_pool_free(&cls->arena, cscore);
@@ -583,9 +701,12 @@ static hwr_pool_t *work_pool_of(hwr_cls_t *cls)
 
 /* Partial scores of every frame: numSDPdf * streamNum a frame, from the work pool, below the
  * pool's exhaustion mark so that the decoder's budget is not touched; NULL when there is no
- * room (the scores are then computed as they are needed, to the same values). */
-static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32_t *x, int32_t F)
+ * room (the scores are then computed as they are needed, to the same values). *narrow tells
+ * whether the table is narrow (span_is_narrow). */
+static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32_t *x, int32_t F, int *narrow)
 {
+    uint32_t span = 0;
+    *narrow = 0;
     int64_t per = (int64_t)hm->numSDPdf * hm->streamNum, bytes = per * F * 4;
     if (F <= 0 || bytes > pool->size - pool->top - 16 || (pool->limit && pool->top + bytes + 16 >= pool->limit))
         return NULL;
@@ -597,7 +718,10 @@ static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32
         int32_t *row = T + f * per;
         if (hm->version != 4 || hm->subVecDim != 1) {
             for (int32_t p = 0; p < hm->numSDPdf; p++)
-                for (int32_t s = 0; s < S; s++) row[s * hm->numSDPdf + p] = partial(hm, xf, p, s);
+                for (int32_t s = 0; s < S; s++) {
+                    row[s * hm->numSDPdf + p] = partial(hm, xf, p, s);
+                    span |= span_of(row[s * hm->numSDPdf + p]);
+                }
             continue;
         }
         /* scalar prototypes: partial() of one value, written out */
@@ -608,9 +732,11 @@ static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32
                 int64_t diff = (int64_t)xf[s] - hwr_rd16(mu + 2 * s);
                 int64_t sum = (int64_t)hwr_rdu16(w + 2 * s) * diff * diff + hwr_rd32(pc + 4 * s);
                 row[s * hm->numSDPdf + p] = clamp32(-sum / 2);
+                span |= span_of(row[s * hm->numSDPdf + p]);
             }
         }
     }
+    *narrow = span_is_narrow(span, S);
     return T;
 }
 
@@ -669,19 +795,18 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
     int32_t F = cls->frameCount;
     int32_t *x = (int32_t *)hwr_pool_alloc(&cls->arena, (F > 0 ? F : 1) * hm->vecSize * 4);
     int32_t *a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
-    int32_t *b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
     hmm_lookup_t *lk = (hmm_lookup_t *)hwr_pool_alloc(&cls->arena, (int32_t)sizeof(hmm_lookup_t));
-    if (!x || !a || !b) {
+    if (!x || !a) {
         hwr_pool_free(&cls->arena, lk);
-        hwr_pool_free(&cls->arena, b);
         hwr_pool_free(&cls->arena, a);
         hwr_pool_free(&cls->arena, x);
         return -1;
     }
     for (int32_t f = 0; f < F; f++) model_input(hm, cls->frames + 4 * f, x + f * hm->vecSize);
     hwr_pool_t *pool = work_pool_of(cls);
-    int32_t *T = frame_table(pool, hm, x, F);
-    frame_ctx_t fc = { hm, x, F, T, T ? F : 0 };
+    int narrow = 0;
+    int32_t *T = frame_table(pool, hm, x, F, &narrow);
+    frame_ctx_t fc = { hm, x, F, T, T ? F : 0, T && narrow };
     uint32_t r = cls->range & HWR_RANGE_CLASSES;
     /* without room for the lookup, every code scans the classes */
     if (lk && lookup_build(lk, hm, list, n, r) != 0) {
@@ -713,7 +838,7 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
                 int32_t mp = hwr_class_modpos(hm, c), nh = hwr_class_numhmm(hm, c);
                 for (int32_t k = 0; k < nh; k++)
                     states += hwr_rd16(hm->hmm + hwr_rdu16(hm->hmmId + 2 * (mp + k)) * HWR_HMM_REC + 2);
-                int32_t v = F > 0 ? align_class(&cls->arena, &fc, c, a, b) : REJECT;
+                int32_t v = F > 0 ? align_class(&cls->arena, &fc, c, a) : REJECT;
                 if (v > best) best = v;
             }
         }
@@ -723,7 +848,6 @@ static int hmm_stage(hwr_cls_t *cls, const hwr_model_t *hm, const cand_t *list, 
     }
     hwr_pool_free(pool, T);
     hwr_pool_free(&cls->arena, lk);
-    hwr_pool_free(&cls->arena, b);
     hwr_pool_free(&cls->arena, a);
     hwr_pool_free(&cls->arena, x);
     return 0;
@@ -799,17 +923,21 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     int32_t *x = (int32_t *)hwr_pool_alloc(ar, m->vecSize * 4);
     int32_t *hd = (int32_t *)hwr_pool_alloc(ar, HWR_SHORTLIST * 4);
     int32_t *T = NULL;
+    int64_t *rest = NULL;
     if (x && hd && (int64_t)m->numSDPdf * m->streamNum * 4 <= ar->size)
         T = (int32_t *)hwr_pool_alloc(ar, m->numSDPdf * m->streamNum * 4);
+    if (T) rest = (int64_t *)hwr_pool_alloc(ar, (m->streamNum + 1) * 8);
     if (!x || !hd) goto out;
     model_input(m, cls->feat, x);
+    int narrow = 0;
     if (T) /* without room for the table the partial scores are computed on demand */
-        for (int32_t p = 0; p < m->numSDPdf; p++)
-            for (int32_t s = 0; s < m->streamNum; s++) T[s * m->numSDPdf + p] = partial(m, x, p, s);
-    frame_ctx_t fc = { m, x, 1, T, T ? 1 : 0 };
-    n = main_stage(cls, m, list, HWR_SHORTLIST, &fc);
+        narrow = partial_table(m, x, T, rest);
+    frame_ctx_t fc = { m, x, 1, T, T ? 1 : 0, narrow };
+    n = main_stage(cls, m, list, HWR_SHORTLIST, &fc, rest);
     apply_samples(cls, m, &fc, list, n);
     /* the partial-score table is done with: its room goes to the HMM stage */
+    hwr_pool_free(ar, rest);
+    rest = NULL;
     hwr_pool_free(ar, T);
     T = NULL;
     int32_t norm = normaliser(list, n, 1);
@@ -859,6 +987,7 @@ static int32_t classify_core(hwr_cls_t *cls, const hwr_model_t *m, const hwr_mod
     hwr_rules_apply(&cls->summary, list, n);
     sort_by_dist(list, n);
 out:
+    hwr_pool_free(ar, rest);
     hwr_pool_free(ar, T);
     hwr_pool_free(ar, hd);
     hwr_pool_free(ar, x);
@@ -1200,16 +1329,11 @@ int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint3
     int32_t x[HWR_GEO_DIM * 8];
     if (g->vecSize > (int32_t)(sizeof x / sizeof x[0])) return -1;
     model_input(g, feats, x);
-    frame_ctx_t fc = { g, x, 1, NULL, 0 };
-    int32_t *a = NULL, *b = NULL;
+    frame_ctx_t fc = { g, x, 1, NULL, 0, 0 };
+    int32_t *a = NULL;
     if (g->version == 4) {
         a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
-        b = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
-        if (!a || !b) {
-            hwr_pool_free(&cls->arena, b);
-            hwr_pool_free(&cls->arena, a);
-            return -1;
-        }
+        if (!a) return -1;
     }
     int64_t best = REJECT, mean = 0;
     int found = 0;
@@ -1224,7 +1348,7 @@ int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint3
                 if (s > v) v = s;
             }
         } else {
-            v = align_class(&cls->arena, &fc, c, a, b);
+            v = align_class(&cls->arena, &fc, c, a);
             int32_t mp = hwr_class_modpos(g, c), nh = hwr_class_numhmm(g, c);
             for (int32_t k = 0; k < nh; k++) mu += hwr_hmm_mean(g, hwr_rdu16(g->hmmId + 2 * (mp + k)));
         }
@@ -1234,7 +1358,6 @@ int hwr_cls_geo_distance(hwr_cls_t *cls, const int16_t feats[HWR_GEO_DIM], uint3
         }
         found = 1;
     }
-    hwr_pool_free(&cls->arena, b);
     hwr_pool_free(&cls->arena, a);
     if (!found) return -1;
     *dist = clamp32(-best + mean);

@@ -2,9 +2,10 @@
 # Chinese running text that Debian ships, from which the pinyin keyboard learns which word follows
 # which (desktop/keyboard/pinyin_pairs.py): LibreOffice's Simplified Chinese help and its
 # interface texts, the Chinese Debian Reference, New Maintainers' Guide, FAQ, Debian Edu manual,
-# Administrator's Handbook and Installation Guide (HTML), and the zh_CN message catalogues of a
-# few packages with large translations. The zh_CN man pages (manpages-zh, text-samples.sh) are
-# the keyboard benchmark's and are kept apart: none of these packages holds man pages. Only the text is wanted, so the .debs are fetched with
+# Administrator's Handbook and Installation Guide (HTML), and the zh_CN message catalogues of
+# packages with large translations. The zh_CN man pages (manpages-zh, text-samples.sh) are the
+# keyboard benchmark's and are kept apart: only the folder named of each package is unpacked, and
+# none of them holds man pages. Only the text is wanted, so the .debs are fetched with
 # apt-get download and only the pages, catalogues and copyright files are unpacked, into
 # .cache/zh-text/<package>/ (scripts/fetch-text). Idempotent; a new list of sources refetches.
 set -euo pipefail
@@ -34,5 +35,20 @@ sources=(
   ". synaptic usr/share/locale/zh_CN"
   ". nautilus-data usr/share/locale/zh_CN"
   ". gedit-common usr/share/locale/zh_CN"
+  ". blender-data usr/share/locale/zh_CN"
+  ". gimp-data usr/share/locale/zh_CN"
+  ". network-manager usr/share/locale/zh_CN"
+  ". util-linux-locales usr/share/locale/zh_CN"
+  ". vim-runtime usr/share/vim/vim90/lang/zh_CN.UTF-8"
+  ". sudo usr/share/locale/zh_CN"
+  ". gnome-software-common usr/share/locale/zh_CN"
+  ". evolution-data-server-common usr/share/locale/zh_CN"
+  ". mc-data usr/share/locale/zh_CN"
+  ". nano usr/share/locale/zh_CN"
+  ". pulseaudio usr/share/locale/zh_CN"
+  ". gnome-terminal-data usr/share/locale/zh_CN"
+  ". gnome-shell-common usr/share/locale/zh_CN"
+  ". systemd usr/share/locale/zh_CN"
+  ". gnome-maps usr/share/locale/zh_CN"
 )
 "$root/scripts/fetch-text" "$dest" "${sources[@]}"

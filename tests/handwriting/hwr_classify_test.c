@@ -214,12 +214,9 @@ typedef struct hmm_case {
     int n;
 } hmm_case_t;
 
-static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[33])
+/* Classifies ink k; out gets the count, then up to 16 codes and distances. */
+static void classify_into(int k, int32_t out[33])
 {
-    tm_class_t g[2] = { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5) };
-    load_models_streams(g, 2, hc->h, hc->n, hc->off, 1, 3, streams);
-    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
-    hwr_cls_set_option(cls, 0x02000001u);
     int32_t n = classify(k, 16);
     memset(out, 0, 33 * sizeof(int32_t));
     out[0] = n;
@@ -227,6 +224,15 @@ static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[
         out[1 + i] = (int32_t)codes[i];
         out[17 + i] = dists[i];
     }
+}
+
+static void classify_with(const hmm_case_t *hc, int streams, int k, int32_t out[33])
+{
+    tm_class_t g[2] = { mk(0x4E51, 0x200, 4), mk(0x4E52, 0x200, 5) };
+    load_models_streams(g, 2, hc->h, hc->n, hc->off, 1, 3, streams);
+    CHECK(hwr_cls_model(cls, HWR_SLOT_HMM) != NULL);
+    hwr_cls_set_option(cls, 0x02000001u);
+    classify_into(k, out);
 }
 
 /* Each code's HMM classes: every class of the code within the range, the best of them;
@@ -280,18 +286,112 @@ static void test_hmm_table_room(void)
             int32_t top = pool->top;
             void *fill = hwr_pool_alloc(pool, pool->limit - pool->top - 64);
             CHECK(fill != NULL);
-            int32_t n = classify(k, 16);
+            classify_into(k, tight);
             CHECK_EQ(pool->top, top + ((pool->limit - top - 64 + 8 + 7) & ~7));
             CHECK_EQ(hwr_pool_exhausted(pool), 0);
-            memset(tight, 0, sizeof tight);
-            tight[0] = n;
-            for (int32_t i = 0; i < n && i < 16; i++) {
-                tight[1 + i] = (int32_t)codes[i];
-                tight[17 + i] = dists[i];
-            }
             CHECK(memcmp(roomy, tight, sizeof roomy) == 0);
             hwr_pool_free(pool, fill);
         }
+}
+
+/* The classifier reads tables of the builder's shape (256 prototypes a stream) at fixed
+ * offsets and sums them in 32 bits when every partial score is small enough; any other
+ * table the general way. Neither may change a distance: the same classes with only their
+ * own prototypes, padded to 256 near ones, and padded to 256 far ones (a wide table) must
+ * classify alike, the main model alone and with the HMM of 1 or 4 streams. */
+static void classify_padded(int protos, int16_t fill, int streams, int k, int32_t out[33])
+{
+    tm_class_t g[12];
+    for (int c = 0; c < 12; c++) g[c] = mk(0x4E60u + (uint32_t)c, 0x200, c);
+    hwrw_buf_t buf;
+    hwrw_init(&buf);
+    size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+    size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
+    tm_gmm_record_protos(&buf, g, 12, 1, 1, protos, fill);
+    hwrw_end(&buf, s);
+    if (streams) {
+        int32_t off[12] = { 0, 30, 0, 0, 25, 0, 0, 0, 40, 0, 0, 10 };
+        s = hwrw_begin(&buf, HWR_SUB_HMM);
+        tm_hmm_record_protos(&buf, g, 12, off, 3, streams, protos, fill);
+        hwrw_end(&buf, s);
+    }
+    hwrw_end(&buf, at);
+    load_image(&buf);
+    hwr_cls_set_option(cls, streams ? 0x02000001u : 0x02000000u);
+    classify_into(k, out);
+}
+
+static void test_table_paths(void)
+{
+    static const struct {
+        const char *what;
+        int protos;
+        int16_t fill;
+    } rows[] = {
+        { "256 near prototypes", 256, 0 },
+        { "256 prototypes, far ones widen the table", 256, 32767 },
+    };
+    for (int streams = 0; streams <= 4; streams += streams ? 3 : 1)
+        for (int k = 0; k < 12; k += 3) {
+            int32_t plain[33], padded[33];
+            classify_padded(0, 0, streams, k, plain);
+            CHECK(plain[0] >= 2);
+            CHECK_EQ(plain[1], 0x4E60 + k);
+            for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
+                classify_padded(rows[r].protos, rows[r].fill, streams, k, padded);
+                if (memcmp(plain, padded, sizeof plain) != 0)
+                    fprintf(stderr, "row: %s, %d HMM stream(s), ink %d\n", rows[r].what, streams, k);
+                CHECK(memcmp(plain, padded, sizeof plain) == 0);
+            }
+        }
+}
+
+/* Once the shortlist is full the main stage stops summing a component that can no longer
+ * get into it; which components those are depends on the order of the classes. With more
+ * classes than the shortlist holds, the class table in either order gives the same list. */
+static void test_shortlist_order(void)
+{
+    enum { NC = 60 };
+    static tm_ink_t ink[NC];
+    tm_class_t fwd[NC], rev[NC];
+    for (int c = 0; c < NC; c++) {
+        tm_shape(c, &ink[c]);
+        fwd[c] = mk(0x4E80u + (uint32_t)c, 0x200, 0);
+        fwd[c].ink = &ink[c];
+        rev[NC - 1 - c] = fwd[c];
+    }
+    for (int k = 0; k < NC; k += 7) {
+        int32_t n[2];
+        uint32_t got[2][64];
+        int32_t far[2][64];
+        for (int o = 0; o < 2; o++) {
+            hwrw_buf_t buf;
+            hwrw_init(&buf);
+            size_t at = hwrw_begin(&buf, HWR_SECTION_MODELS);
+            size_t s = hwrw_begin(&buf, HWR_SUB_GMM);
+            tm_gmm_record(&buf, o ? rev : fwd, NC, 1, 1);
+            hwrw_end(&buf, s);
+            hwrw_end(&buf, at);
+            load_image(&buf);
+            hwr_cls_set_option(cls, 0x02000000u);
+            hwr_cls_set_option(cls, 0x03000000u | HWR_SHORTLIST); /* the whole shortlist */
+            n[o] = hwr_cls_classify(cls, ink[k].pt, ink[k].n, 64, got[o], far[o]);
+        }
+        CHECK_EQ(n[0], n[1]);
+        CHECK_EQ(n[0], HWR_SHORTLIST);
+        CHECK_EQ(got[0][0], 0x4E80u + (uint32_t)k);
+        for (int o = 0; o < 2; o++) /* equal distances keep the class order: by code then */
+            for (int32_t i = 1; i < n[o]; i++)
+                for (int32_t j = i; j > 0 && far[o][j] == far[o][j - 1] && got[o][j] < got[o][j - 1]; j--) {
+                    uint32_t t = got[o][j];
+                    got[o][j] = got[o][j - 1];
+                    got[o][j - 1] = t;
+                }
+        for (int32_t i = 0; i < n[0] && i < n[1]; i++) {
+            CHECK_EQ(got[0][i], got[1][i]);
+            CHECK_EQ(far[0][i], far[1][i]);
+        }
+    }
 }
 
 static void test_fusion(void)
@@ -968,6 +1068,8 @@ int main(void)
     test_hmm_limit();
     test_hmm_classes();
     test_hmm_table_room();
+    test_table_paths();
+    test_shortlist_order();
     test_fusion();
     test_rules();
     test_rules_pull_in();

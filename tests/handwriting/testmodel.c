@@ -134,13 +134,22 @@ void tm_record_free(hwrw_model_t *m)
 
 void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev)
 {
-    int16_t *proto = calloc((size_t)n * HWR_FEAT_DIM, 2);
+    tm_gmm_record_protos(b, cls, n, gs, scrStdDev, n, 0);
+}
+
+void tm_gmm_record_protos(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev, int protos,
+                          int16_t fill)
+{
+    if (protos < n) protos = n;
+    int16_t *proto = calloc((size_t)protos * HWR_FEAT_DIM, 2);
+    for (int i = n * HWR_FEAT_DIM; i < protos * HWR_FEAT_DIM; i++) proto[i] = fill;
     for (int c = 0; c < n; c++) {
         tm_features(cls[c].ink, proto + c * HWR_FEAT_DIM, NULL, NULL);
         for (int d = 0; d < 8; d++) proto[c * HWR_FEAT_DIM + d] = (int16_t)(proto[c * HWR_FEAT_DIM + d] + cls[c].delta[d]);
     }
     hwrw_model_t m;
     tm_gmm_base(&m, cls, n, HWR_FEAT_DIM, 8);
+    m.numSDPdf = protos;
     m.proto = proto;
     m.gsFlag = gs;
     m.scrStdDev = scrStdDev;
@@ -157,6 +166,12 @@ void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *o
 void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
                            int streams)
 {
+    tm_hmm_record_protos(b, cls, n, offset, scrStdDev, streams, 0, 0);
+}
+
+void tm_hmm_record_protos(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
+                          int streams, int protos, int16_t fill)
+{
     int16_t frames[HWR_HMM_MAX_FRAMES * 4];
     int total = 0;
     int32_t fc[64];
@@ -164,9 +179,14 @@ void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const in
         tm_features(cls[c].ink, NULL, frames, &fc[c]);
         total += fc[c];
     }
-    int16_t *proto = calloc((size_t)total * 4 + 4, 2);
-    uint16_t *w = calloc((size_t)total * 4 + 4, 2);
-    int32_t *pc = calloc(((size_t)total + 1) * (size_t)streams, 4);
+    if (protos < total) protos = total;
+    int16_t *proto = calloc((size_t)protos * 4 + 4, 2);
+    uint16_t *w = calloc((size_t)protos * 4 + 4, 2);
+    int32_t *pc = calloc(((size_t)protos + 1) * (size_t)streams, 4);
+    for (int i = total * 4; i < protos * 4; i++) {
+        proto[i] = fill;
+        w[i] = 2;
+    }
     uint8_t *idx = calloc(((size_t)total + 1) * (size_t)streams, 1);
     int32_t *trans = calloc((size_t)total * 4 + 4, 4);
     hwrw_hmm_t *hmm = calloc((size_t)n, sizeof(hwrw_hmm_t));
@@ -193,7 +213,7 @@ void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const in
     }
     hwrw_model_t m;
     tm_hmm_base(&m, cls, n, fc);
-    m.numSDPdf = total;
+    m.numSDPdf = protos;
     m.subVecDim = 4 / streams;
     m.streamNum = streams;
     m.proto = proto;

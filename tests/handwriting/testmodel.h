@@ -43,6 +43,10 @@ void tm_record_free(hwrw_model_t *m);
 /* A layout-3 "gmm" record: one component a class, prototypes = the class's feature,
  * 8-value sub-vectors, A = 1, B = 0; with Gaussian selection when gs is set. */
 void tm_gmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev);
+/* The same with protos prototypes in all (at least n): those past the classes' own hold fill
+ * in every value and no class reads them. */
+void tm_gmm_record_protos(hwrw_buf_t *b, const tm_class_t *cls, int n, int gs, int32_t scrStdDev, int protos,
+                          int16_t fill);
 /* A layout-4 "hmm" record: per class one HMM with a state per frame of its ink
  * (offset adds to every prototype value of that class). */
 void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev);
@@ -50,6 +54,9 @@ void tm_hmm_record(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *o
  * 4 streams weigh odd values double and add small constants. */
 void tm_hmm_record_streams(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
                            int streams);
+/* The same with protos prototypes in all (at least one a frame of every class), as above. */
+void tm_hmm_record_protos(hwrw_buf_t *b, const tm_class_t *cls, int n, const int32_t *offset, int32_t scrStdDev,
+                          int streams, int protos, int16_t fill);
 /* A "chn" data block of order 2: level 1 = codes (sorted), level 2 = given pairs. */
 void tm_chn(hwrw_buf_t *b, const uint16_t *codes, const int8_t *scores, int n, const uint16_t (*pairs)[2],
             const int8_t *pairScores, int npairs);

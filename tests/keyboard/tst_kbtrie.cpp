@@ -1,6 +1,7 @@
 // The trie walk the speller and the Vietnamese correction share: on random typos of a small word list it must
 // list exactly the words the full edit table puts within the budget, at the table's cost, whatever the scale
-// of the costs (the band and the depth it walks to follow from them).
+// of the costs (the band and the depth it walks to follow from them, and the children it leaves unfilled); its
+// prefix ranges must be those of the sorted keys.
 #include "KbRecogniser.h"
 #include "KbTrie.h"
 #include "KbTypos.h"
@@ -16,6 +17,14 @@ const QStringList kWords = {"the", "then", "than", "them", "hello", "help", "wor
                             "car", "care", "occurred", "occur", "separate", "letter", "better", "spot", "shot",
                             "shots", "spots", "address", "added", "addressed", "cast", "tieng", "tien", "nguoi"};
 
+QByteArray wordList()
+{
+    std::vector<CKbWordResource::Word> list;
+    for (const QString& word : kWords)
+        list.push_back({word, 10, QByteArray()});
+    return CKbWordResource::build(list);
+}
+
 struct Model {
     int neighbour, vowel, other, missed, doubleMissed, swapped, extraDouble, extra;
 };
@@ -30,6 +39,7 @@ class TestKbTrie : public QObject {
 private slots:
     void walkListsExactlyTheWordsWithinBudget_data();
     void walkListsExactlyTheWordsWithinBudget();
+    void prefixRangeIsThatOfTheSortedKeys();
 };
 
 void TestKbTrie::walkListsExactlyTheWordsWithinBudget_data()
@@ -52,11 +62,8 @@ void TestKbTrie::walkListsExactlyTheWordsWithinBudget()
 {
     QFETCH(Model, model);
     QFETCH(int, budget);
-    std::vector<CKbWordResource::Word> list;
-    for (const QString& word : kWords)
-        list.push_back({word, 10, QByteArray()});
     CKbWordResource words;
-    QVERIFY(words.load(CKbWordResource::build(list)));
+    QVERIFY(words.load(wordList()));
     const CKbTrie trie(words);
 
     uint8_t substitution[128][128] = {};
@@ -100,6 +107,27 @@ void TestKbTrie::walkListsExactlyTheWordsWithinBudget()
         }
     }
     QVERIFY(reached > 100); // the typos do reach words
+}
+
+void TestKbTrie::prefixRangeIsThatOfTheSortedKeys()
+{
+    CKbWordResource words;
+    QVERIFY(words.load(wordList()));
+    const CKbTrie trie(words);
+    // Every prefix of every key, each with a letter after it that begins no branch, and the empty prefix.
+    QList<QByteArray> prefixes = {QByteArray()};
+    for (uint32_t entry = 0; entry < words.size(); ++entry) {
+        const QByteArray key = words.key(entry);
+        for (int length = 1; length <= key.size(); ++length)
+            prefixes << key.left(length) << key.left(length) + "q" << key.left(length - 1) + "z";
+    }
+    for (const QByteArray& prefix : prefixes) {
+        const auto expected = words.prefixRange(prefix);
+        const auto range = trie.prefixRange(prefix.constData(), prefix.size());
+        QVERIFY2(range.second - range.first == expected.second - expected.first, prefix.constData());
+        if (expected.second > expected.first)
+            QCOMPARE(range.first, expected.first);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKbTrie)
