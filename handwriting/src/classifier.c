@@ -1261,6 +1261,51 @@ static void bracket_order(const hwr_summary_t *s, cand_t *list, int32_t n)
     to_front(list, n, at);
 }
 
+/* Whether a dab (a stroke within HWR_DAB_UNITS both ways) lies below every other stroke of the
+ * caller's ink: a dot below the letter. */
+static int dot_below(const hwr_inkpt_t *pts, int32_t count)
+{
+    int32_t rest = INT32_MIN, dot = INT32_MIN, i = 0;
+    while (i < count) {
+        while (i < count && !pts[i].pen) i++;
+        if (i == count) break;
+        int32_t l = pts[i].x, r = pts[i].x, t = pts[i].y, b = pts[i].y;
+        for (; i < count && pts[i].pen; i++) {
+            if (pts[i].x < l) l = pts[i].x;
+            if (pts[i].x > r) r = pts[i].x;
+            if (pts[i].y < t) t = pts[i].y;
+            if (pts[i].y > b) b = pts[i].y;
+        }
+        if ((int64_t)r - l <= HWR_DAB_UNITS && (int64_t)b - t <= HWR_DAB_UNITS) {
+            if (t > dot) dot = t;
+        } else if (b > rest) {
+            rest = b;
+        }
+    }
+    return dot > INT32_MIN && rest > INT32_MIN && dot > rest;
+}
+
+/* One character: a Vietnamese letter with the dot below and the letter without it (Ẹ E, ỵ y)
+ * differ by a dab under the letter, which the normalised ink makes small: a dab below every other
+ * stroke names the dotted letter. */
+static void dot_order(const hwr_inkpt_t *pts, int32_t count, cand_t *list, int32_t n)
+{
+    static const uint16_t kDotted[][2] = {
+        { 'A', 0x1EA0 },    { 'a', 0x1EA1 },    { 0x102, 0x1EB6 }, { 0x103, 0x1EB7 }, { 0xC2, 0x1EAC },
+        { 0xE2, 0x1EAD },   { 'E', 0x1EB8 },    { 'e', 0x1EB9 },   { 0xCA, 0x1EC6 },  { 0xEA, 0x1EC7 },
+        { 'I', 0x1ECA },    { 'i', 0x1ECB },    { 'l', 0x1ECB },   { 'O', 0x1ECC },   { 'o', 0x1ECD },
+        { 0xD4, 0x1ED8 },   { 0xF4, 0x1ED9 },   { 0x1A0, 0x1EE2 }, { 0x1A1, 0x1EE3 }, { 'U', 0x1EE4 },
+        { 'u', 0x1EE5 },    { 0x1AF, 0x1EF0 },  { 0x1B0, 0x1EF1 }, { 'Y', 0x1EF4 },   { 'y', 0x1EF5 },
+    };
+    uint32_t c = n > 1 ? list[0].code : 0;
+    for (size_t k = 0; c && k < sizeof kDotted / sizeof kDotted[0]; k++) {
+        if (c != kDotted[k][0] && c != kDotted[k][1]) continue;
+        /* only the dab says so: a dot joined to the letter leaves none, and proves nothing */
+        if (c == kDotted[k][0] && dot_below(pts, count)) name_first(list, n, kDotted[k][1], HWR_CASE_MARGIN);
+        return;
+    }
+}
+
 /* One character: a C with a short stroke of its own in the lower right quarter (the bar or the
  * spur of a G, written after the arc) is a G. */
 static void spur_order(const hwr_summary_t *s, cand_t *list, int32_t n)
@@ -1301,6 +1346,7 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
                 arm_order(pts, count, &e, list, n);
                 slash_order(pts, count, &e, list, n);
                 bracket_order(&cls->summary, list, n);
+                dot_order(pts, count, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

@@ -960,7 +960,7 @@ static void test_marks_and_rings(void)
                    * then a short spur in the lower right or a stroke down the whole right side;
                    * 8, 9 an arm, then an arm bent into a stem or one straight on; 10 a stem with
                    * a foot to the right; 11 a slanting stem with a bar across either end, 12 a
-                   * stem with bars going right from its ends */
+                   * stem with bars going right from its ends; 13 a stem and a dab below it */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
@@ -990,6 +990,8 @@ static void test_marks_and_rings(void)
         { '/', 'l', 20, 50, 200, 0, '/' },      /* a straight stroke may be one */
         { '[', 'I', 20, 100, 200, 11, 'I' },    /* bars across the stem: the serifs of an I */
         { '[', 'I', 20, 100, 200, 12, '[' },    /* bars from the stem: a bracket */
+        { 'E', 0x1EB8, 20, 20, 200, 13, 0x1EB8 }, /* a dot below: Ẹ */
+        { 0x1EB8, 'E', 20, 20, 200, 0, 0x1EB8 }, /* none seen: a dot joined to the letter leaves none */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -1003,6 +1005,10 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring == 13) {
+            int32_t stem[4] = { 500, 500, 500, 500 + rows[r].h };
+            tm_stroke(ink, stem, 2);
+            xy[0] = xy[2] = 500, xy[1] = xy[3] = 500 + rows[r].h + 20;
         } else if (rows[r].ring >= 11) {
             int32_t w = rows[r].w, h = rows[r].h, slant = rows[r].ring == 11 ? w / 2 : 0;
             int32_t from = rows[r].ring == 11 ? w / 2 : 0;
