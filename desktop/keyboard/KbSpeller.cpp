@@ -137,14 +137,14 @@ void CKbSpeller::indexPairs()
 {
     // Postings of each letter pair: the entries whose key holds it, and how often.
     const uint32_t count = m_words->size();
-    std::vector<std::vector<std::pair<uint32_t, uint8_t>>> postings(size_t(kPairSlots * kPairSlots));
+    std::vector<std::vector<std::pair<uint32_t, uint8_t>>> postings(size_t(kPairSlots * kPairSlots * kLengthRuns));
     m_keyLength.resize(count);
     for (uint32_t e = 0; e < count; ++e) {
         const char* key = m_words->key(e);
         const int m = int(std::min<size_t>(std::strlen(key), UINT8_MAX));
         m_keyLength[e] = uint8_t(m);
         for (int i = 0; i < m; ++i) {
-            auto& list = postings[size_t(pairCode(key, i))];
+            auto& list = postings[size_t(pairCode(key, i) * kLengthRuns + std::min(m, kLengthRuns - 1))];
             if (!list.empty() && list.back().first == e)
                 list.back().second = uint8_t(std::min(list.back().second + 1, int(UINT8_MAX)));
             else
@@ -157,7 +157,6 @@ void CKbSpeller::indexPairs()
         for (const auto& [entry, times] : postings[p]) {
             m_pairEntries.push_back(entry);
             m_pairTimes.push_back(times);
-            m_pairLength.push_back(m_keyLength[entry]);
         }
     }
 }
@@ -178,16 +177,26 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     }
     // Postings hold entries in key order: the words of the typed first letter are one run of each.
     const auto range = sameFirstLetter ? m_trie->prefixRange(key.constData(), 1) : std::make_pair(0u, m_words->size());
-    std::vector<uint8_t> shared(range.second - range.first, 0); // by entry - range.first
+    // The pairs in common by entry, all zero between calls (only the touched ones are set back): clearing one
+    // count for every word on every call would cost more than the counting.
+    thread_local std::vector<uint8_t> counts;
+    if (counts.size() < m_words->size())
+        counts.resize(m_words->size(), 0);
+    uint8_t* const shared = counts.data(); // the thread's own, read once
     std::vector<uint32_t> touched;
+    const bool everyWord = range.first == 0 && range.second == m_words->size();
     // A word of at least kPairsLengthSlack letters fewer needs this many pairs in common; the pairs of the longest
     // postings that together hold fewer cannot make a word similar alone, so they only add to words the others
     // found (most words of a frequent pair share nothing else).
     const int least = int(std::ceil(kPairsLeast * (2 * n - kPairsLengthSlack) / 2.0));
+    // The runs of each pair's postings whose keys are of about the typed length.
+    const int shortest = std::min(std::max(0, n - kPairsLengthSlack), kLengthRuns - 1);
+    const int longest = std::min(n + kPairsLengthSlack, kLengthRuns - 1);
+    const auto postings = [&](int code) {
+        return m_pairStart[size_t(code * kLengthRuns + longest + 1)] - m_pairStart[size_t(code * kLengthRuns + shortest)];
+    };
     std::sort(codes.begin(), codes.end(), [&](int a, int b) {
-        const uint32_t lengthA = m_pairStart[size_t(a) + 1] - m_pairStart[size_t(a)];
-        const uint32_t lengthB = m_pairStart[size_t(b) + 1] - m_pairStart[size_t(b)];
-        return lengthA != lengthB ? lengthA < lengthB : a < b;
+        return postings(a) != postings(b) ? postings(a) < postings(b) : a < b;
     });
     size_t finding = codes.size();
     for (int addsOnly = 0; finding > 0 && addsOnly + typedPairs[size_t(codes[finding - 1])] < least; --finding)
@@ -195,29 +204,33 @@ void CKbSpeller::sharedPairs(const QByteArray& key, bool sameFirstLetter,
     for (size_t c = 0; c < codes.size(); ++c) {
         const int code = codes[c];
         const bool finds = c < finding;
-        const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code)];
-        const auto end = m_pairEntries.begin() + m_pairStart[size_t(code) + 1];
-        const uint32_t first = uint32_t(std::lower_bound(begin, end, range.first) - m_pairEntries.begin());
-        const uint32_t last = uint32_t(std::lower_bound(begin, end, range.second) - m_pairEntries.begin());
         const uint8_t times = typedPairs[size_t(code)];
-        for (uint32_t p = first; p < last; ++p) {
-            if (std::abs(int(m_pairLength[p]) - n) > kPairsLengthSlack)
-                continue;
-            const uint32_t e = m_pairEntries[p];
-            uint8_t& count = shared[e - range.first];
-            if (count == 0) {
-                if (!finds)
+        for (int length = shortest; length <= longest; ++length) {
+            const auto begin = m_pairEntries.begin() + m_pairStart[size_t(code * kLengthRuns + length)];
+            const auto end = m_pairEntries.begin() + m_pairStart[size_t(code * kLengthRuns + length + 1)];
+            const uint32_t first = uint32_t((everyWord ? begin : std::lower_bound(begin, end, range.first)) - m_pairEntries.begin());
+            const uint32_t last = uint32_t((everyWord ? end : std::lower_bound(begin, end, range.second)) - m_pairEntries.begin());
+            const bool longer = length == kLengthRuns - 1; // the last run holds every longer key
+            for (uint32_t p = first; p < last; ++p) {
+                const uint32_t e = m_pairEntries[p];
+                if (longer && std::abs(int(m_keyLength[e]) - n) > kPairsLengthSlack)
                     continue;
-                touched.push_back(e);
+                uint8_t& count = shared[e];
+                if (count == 0) {
+                    if (!finds)
+                        continue;
+                    touched.push_back(e);
+                }
+                count = uint8_t(count + std::min(m_pairTimes[p], times));
             }
-            count = uint8_t(count + std::min(m_pairTimes[p], times));
         }
     }
     std::vector<std::pair<double, uint32_t>> similar;
     for (const uint32_t e : touched) {
         // The Dice coefficient 2 * shared / (m + n) at least kPairsLeast, without a division for every word.
-        if (2.0 * shared[e - range.first] >= kPairsLeast * double(m_keyLength[e] + n))
-            similar.emplace_back(2.0 * shared[e - range.first] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
+        if (2.0 * shared[e] >= kPairsLeast * double(m_keyLength[e] + n))
+            similar.emplace_back(2.0 * shared[e] / double(m_keyLength[e] + n) + 1e-3 * m_prior[e], e);
+        shared[e] = 0;
     }
     const size_t priced = std::min(similar.size(), kPairsPriced);
     std::partial_sort(similar.begin(), similar.begin() + priced, similar.end(), std::greater<>());

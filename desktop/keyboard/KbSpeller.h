@@ -78,12 +78,13 @@ private:
     uint8_t m_substitution[128][128] = {}; // by typed and intended key
     std::vector<QByteArray> m_neighbours = std::vector<QByteArray>(128); // the keys next to each key
     std::vector<uint8_t> m_keyLength;
-    // Postings of the letter pairs: pair p's entries are m_pairEntries[m_pairStart[p] .. m_pairStart[p + 1]),
-    // each holding it m_pairTimes times, its key m_pairLength letters long (beside the entry: read in turn).
+    // Postings of the letter pairs, a run for each key length (the last for every longer key): the entries of
+    // pair p with keys of m letters are m_pairEntries[m_pairStart[r] .. m_pairStart[r + 1]), r = p * kLengthRuns + m,
+    // each holding it m_pairTimes times.
+    static const int kLengthRuns = 32;
     std::vector<uint32_t> m_pairStart;
     std::vector<uint32_t> m_pairEntries;
     std::vector<uint8_t> m_pairTimes;
-    std::vector<uint8_t> m_pairLength;
 };
 
 #endif

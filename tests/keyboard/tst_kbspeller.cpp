@@ -29,7 +29,7 @@ const QStringList kEnglish = {"the", "then", "than", "them", "hello", "help", "w
                                "car", "care", "occurred", "occur", "separate", "environment", "environmental",
                                "government", "people", "receive", "letter", "better", "queen", "Queen", "Paris",
                                "parish", "spot", "shot", "shots", "spots", "address", "added", "addressed", "cast",
-                               "personalities", "personality"};
+                               "personalities", "personality", "pneumonoultramicroscopicsilicovolcanoconiosis"};
 
 } // namespace
 
@@ -128,6 +128,8 @@ void TestKbSpeller::ranking_data()
     QTest::newRow("a doubled letter typed once") << "adress" << "address" << "";
     QTest::newRow("two letters, a letter left out") << "cr" << "car" << "";
     QTest::newRow("two letters beginning words: their completions first") << "he" << "hello" << "the";
+    QTest::newRow("a word of over 31 letters by letter pairs") << "pneumonoultramicroscopicsilicovolcanokonosis"
+                                                              << "pneumonoultramicroscopicsilicovolcanoconiosis" << "";
     QTest::newRow("a word one slip away and one by letter pairs") << "personalitie" << "personalities"
                                                                   << "personality";
 }
