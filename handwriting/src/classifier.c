@@ -244,16 +244,6 @@ static int64_t pdf_score_above(const frame_ctx_t *fc, int32_t pdf, const int64_t
     const int32_t *T = fc->T;
     int64_t sum = 0, odd = 0;
     int32_t s = 0;
-    if (P == PROTOS && fc->narrow) {
-        int32_t acc = 0;
-        for (; s + 7 < S; s += 8, idx += 8, T += 8 * PROTOS) {
-            acc += T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]] +
-                   T[4 * PROTOS + idx[4]] + T[5 * PROTOS + idx[5]] + T[6 * PROTOS + idx[6]] + T[7 * PROTOS + idx[7]];
-            if (acc + rest[s + 8] <= th) return INT64_MIN;
-        }
-        for (; s < S; s++, idx++, T += PROTOS) acc += T[idx[0]];
-        return acc;
-    }
     for (; s + 7 < S; s += 8, idx += 8, T += 8 * P) {
         sum += (int64_t)T[idx[0]] + T[2 * P + idx[2]] + T[4 * P + idx[4]] + T[6 * P + idx[6]];
         odd += (int64_t)T[P + idx[1]] + T[3 * P + idx[3]] + T[5 * P + idx[5]] + T[7 * P + idx[7]];
@@ -261,6 +251,22 @@ static int64_t pdf_score_above(const frame_ctx_t *fc, int32_t pdf, const int64_t
     }
     for (; s < S; s++, idx++, T += P) sum += T[idx[0]];
     return sum + odd;
+}
+
+/* pdf_score_above for a narrow table of PROTOS prototypes a stream (fc->narrow, numSDPdf). */
+static int64_t pdf_score_above_narrow(const frame_ctx_t *fc, int32_t pdf, const int64_t *rest, int64_t th)
+{
+    const int32_t S = fc->m->streamNum;
+    const uint8_t *idx = fc->m->pdfIndex + (int64_t)pdf * S;
+    const int32_t *T = fc->T;
+    int32_t acc = 0, s = 0;
+    for (; s + 7 < S; s += 8, idx += 8, T += 8 * PROTOS) {
+        acc += T[idx[0]] + T[PROTOS + idx[1]] + T[2 * PROTOS + idx[2]] + T[3 * PROTOS + idx[3]] +
+               T[4 * PROTOS + idx[4]] + T[5 * PROTOS + idx[5]] + T[6 * PROTOS + idx[6]] + T[7 * PROTOS + idx[7]];
+        if (acc + rest[s + 8] <= th) return INT64_MIN;
+    }
+    for (; s < S; s++, idx++, T += PROTOS) acc += T[idx[0]];
+    return acc;
 }
 
 /* The main stage's partial table T[s * numSDPdf + p] for vector x (partial() written out
@@ -276,7 +282,17 @@ static int partial_table(const hwr_model_t *m, const int32_t *x, int32_t *T, int
             const int32_t *xs = x + s * D;
             const uint8_t *mu = m->proto + (int64_t)s * D * 2;
             int32_t *row = T + (int64_t)s * P;
-            for (int32_t p = 0; p < P; p++, mu += (int64_t)m->protoDim * 2) {
+            const int64_t step = (int64_t)m->protoDim * 2;
+            if (D == 2) { /* the builder's sub-vectors */
+                const int64_t x0 = xs[0], x1 = xs[1];
+                for (int32_t p = 0; p < P; p++, mu += step) {
+                    int64_t d0 = x0 - hwr_rd16(mu), d1 = x1 - hwr_rd16(mu + 2);
+                    row[p] = clamp32((-B - A * (d0 * d0 + d1 * d1)) / 2);
+                    span |= span_of(row[p]);
+                }
+                continue;
+            }
+            for (int32_t p = 0; p < P; p++, mu += step) {
                 int64_t sum = 0;
                 for (int32_t d = 0; d < D; d++) {
                     int64_t diff = (int64_t)xs[d] - hwr_rd16(mu + 2 * d);
@@ -631,9 +647,12 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
             corder = cscore + C;
             for (int32_t c = 0; c < C; c++) {
                 int64_t sum = 0;
-                for (int32_t s = 0; s < m->streamNum; s++) {
-                    int32_t p = m->gsIndex[c * m->streamNum + s];
-                    sum += fc->T ? fc->T[s * m->numSDPdf + p] : partial(m, fc->x, p, s);
+                const uint8_t *gi = m->gsIndex + c * m->streamNum;
+                if (fc->T) {
+                    const int32_t *t = fc->T;
+                    for (int32_t s = 0; s < m->streamNum; s++, t += m->numSDPdf) sum += t[gi[s]];
+                } else {
+                    for (int32_t s = 0; s < m->streamNum; s++) sum += partial(m, fc->x, gi[s], s);
                 }
                 cscore[c] = clamp32(-sum);
                 corder[c] = c;
@@ -662,6 +681,8 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
     }
     int32_t *a = NULL;
     if (m->version == 4) a = (int32_t *)hwr_pool_alloc(&cls->arena, 4096 * 4);
+    /* 0: every stream in 64 bits, 1: cut short, 2: cut short, narrow table of PROTOS */
+    const int way = !rest || !fc->T ? 0 : m->numSDPdf == PROTOS && fc->narrow ? 2 : 1;
     for (int32_t c = 0; c < m->numLex; c++) {
         if (!((uint32_t)hwr_class_mask(m, c) & r)) continue;
         int64_t best = REJECT;
@@ -674,7 +695,9 @@ static int32_t main_stage(hwr_cls_t *cls, const hwr_model_t *m, cand_t *list, in
             if (nb.n == nb.cap && -(int64_t)nb.e[nb.worst].dist > th) th = -(int64_t)nb.e[nb.worst].dist;
             for (int32_t k = lo; k < hi; k++) {
                 if (marked && !marked[hwr_rd32(m->gsClusterId + 4 * k)]) continue;
-                int64_t v = rest && fc->T ? pdf_score_above(fc, k, rest, th) : pdf_score(fc, k, 0);
+                int64_t v = way == 2   ? pdf_score_above_narrow(fc, k, rest, th)
+                            : way == 1 ? pdf_score_above(fc, k, rest, th)
+                                       : pdf_score(fc, k, 0);
                 if (v > best) {
                     best = v;
                     if (v > th) th = v;
@@ -712,27 +735,30 @@ static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32
         return NULL;
     int32_t *T = (int32_t *)hwr_pool_alloc(pool, (int32_t)bytes);
     if (!T) return NULL;
-    const int32_t S = hm->streamNum;
-    for (int32_t f = 0; f < F; f++) {
-        const int32_t *xf = x + (int64_t)f * hm->vecSize;
-        int32_t *row = T + f * per;
-        if (hm->version != 4 || hm->subVecDim != 1) {
-            for (int32_t p = 0; p < hm->numSDPdf; p++)
+    const int32_t S = hm->streamNum, P = hm->numSDPdf;
+    if (hm->version != 4 || hm->subVecDim != 1) {
+        for (int32_t f = 0; f < F; f++) {
+            const int32_t *xf = x + (int64_t)f * hm->vecSize;
+            int32_t *row = T + f * per;
+            for (int32_t p = 0; p < P; p++)
                 for (int32_t s = 0; s < S; s++) {
-                    row[s * hm->numSDPdf + p] = partial(hm, xf, p, s);
-                    span |= span_of(row[s * hm->numSDPdf + p]);
+                    row[s * P + p] = partial(hm, xf, p, s);
+                    span |= span_of(row[s * P + p]);
                 }
-            continue;
         }
-        /* scalar prototypes: partial() of one value, written out */
-        for (int32_t p = 0; p < hm->numSDPdf; p++) {
+    } else { /* scalar prototypes: partial() of one value, written out, each prototype read once */
+        for (int32_t p = 0; p < P; p++) {
             const uint8_t *mu = hm->proto + (int64_t)p * S * 2, *w = hm->weight + (int64_t)p * S * 2;
             const uint8_t *pc = hm->pconst + (int64_t)p * S * 4;
             for (int32_t s = 0; s < S; s++) {
-                int64_t diff = (int64_t)xf[s] - hwr_rd16(mu + 2 * s);
-                int64_t sum = (int64_t)hwr_rdu16(w + 2 * s) * diff * diff + hwr_rd32(pc + 4 * s);
-                row[s * hm->numSDPdf + p] = clamp32(-sum / 2);
-                span |= span_of(row[s * hm->numSDPdf + p]);
+                const int64_t m = hwr_rd16(mu + 2 * s), wt = hwr_rdu16(w + 2 * s), c = hwr_rd32(pc + 4 * s);
+                const int32_t *xs = x + s;
+                int32_t *out = T + s * P + p;
+                for (int32_t f = 0; f < F; f++, xs += hm->vecSize, out += per) {
+                    int64_t diff = (int64_t)*xs - m;
+                    *out = clamp32(-(wt * diff * diff + c) / 2);
+                    span |= span_of(*out);
+                }
             }
         }
     }
@@ -1022,18 +1048,34 @@ static int32_t tap_candidate(const hwr_cls_t *cls, const hwr_model_t *m, const h
 typedef struct ink_extent {
     int32_t strokes;
     int64_t w, h;
+    int64_t path;   /* the pen's way, in steps of step_of */
+    int64_t h1;     /* the first stroke's height */
 } ink_extent_t;
+
+/* A pen step counted by its larger coordinate difference. */
+static int64_t step_of(const hwr_inkpt_t *a, const hwr_inkpt_t *b)
+{
+    int64_t dx = (int64_t)b->x - a->x, dy = (int64_t)b->y - a->y;
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    return dx > dy ? dx : dy;
+}
 
 static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
 {
-    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0;
-    ink_extent_t e = { 0, 0, 0 };
+    int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN, down = 0, t1 = 0, b1 = 0;
+    ink_extent_t e = { 0, 0, 0, 0, 0 };
     for (int32_t i = 0; i < count; i++) {
         if (!pts[i].pen) {
             down = 0;
             continue;
         }
+        if (down) e.path += step_of(&pts[i - 1], &pts[i]);
         e.strokes += !down;
+        if (e.strokes == 1) {
+            if (!down || pts[i].y < t1) t1 = pts[i].y;
+            if (!down || pts[i].y > b1) b1 = pts[i].y;
+        }
         down = 1;
         if (pts[i].x < l) l = pts[i].x;
         if (pts[i].x > r) r = pts[i].x;
@@ -1043,6 +1085,7 @@ static ink_extent_t ink_extent(const hwr_inkpt_t *pts, int32_t count)
     if (e.strokes > 0) {
         e.w = (int64_t)r - l;
         e.h = (int64_t)b - t;
+        e.h1 = (int64_t)b1 - t1;
     }
     return e;
 }
@@ -1055,26 +1098,54 @@ static int is_dab(const ink_extent_t *e)
     return e->strokes == 1 && e->w <= HWR_DAB_UNITS && e->h <= HWR_DAB_UNITS;
 }
 
-static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
-
-/* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
- * units tells them apart (in the one-character mode, where a character fills the pad). A short steep stroke puts the better of ',' and '\'' first (the
- * others a rule's margin behind, as for a dab); a stroke longer than a mark can be puts the
- * first other candidate before them. */
-static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
+/* The candidate `named` goes first when it lies at most `margin` behind the first: the two swap
+ * distances, nothing else in the row moves. */
+static void name_first(cand_t *list, int32_t n, uint32_t named, int64_t margin)
 {
-    if (e->strokes != 1 || n < 2 || is_dab(e)) return;
-    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS;
-    if (shortMark && e->h < e->w) return; /* short and flat: a dash */
-    int32_t at = 0;
-    while (at < n && is_mark_code(list[at].code) != shortMark) at++;
-    if (at == 0 || at == n) return;
+    if (n < 2 || list[0].code == named) return;
+    for (int32_t i = 1; i < n; i++)
+        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= margin) {
+            cand_t first = list[0];
+            int32_t d = list[i].dist;
+            list[0] = list[i];
+            list[0].dist = first.dist;
+            list[i] = first;
+            list[i].dist = d;
+            return;
+        }
+}
+
+/* Candidate `at` goes first with the first one's distance, the others a rule's margin behind. */
+static void to_front(cand_t *list, int32_t n, int32_t at)
+{
+    if (at <= 0 || at >= n) return;
     cand_t moved = list[at];
     int32_t d = list[0].dist;
     for (int32_t i = at; i > 0; i--) list[i] = list[i - 1];
     list[0] = moved;
     list[0].dist = d;
     for (int32_t i = 1; i < n; i++) list[i].dist = clamp32((int64_t)list[i].dist + HWR_RULE_MARGIN);
+}
+
+static int is_mark_code(uint32_t c) { return c == ',' || c == '\''; }
+
+/* Normalised, a comma or an apostrophe is a bar or a slash: only the size in the caller's
+ * units tells them apart (in the one-character mode, where a character fills the pad). A short
+ * steep stroke puts the better of ',' and '\'' first (the others a rule's margin behind, as for a
+ * dab), the slanting comma before the upright apostrophe; a stroke longer than a mark can be puts
+ * the first other candidate before them. */
+static void mark_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    if (e->strokes != 1 || n < 2 || is_dab(e)) return;
+    /* a mark goes one way: a small stroke that turns back on itself (a small u) is a letter */
+    int shortMark = e->w <= HWR_MARK_UNITS && e->h <= HWR_MARK_UNITS && e->path <= 2 * (e->w > e->h ? e->w : e->h);
+    if (shortMark && e->h < e->w) return; /* short and flat: a dash */
+    int32_t at = 0; /* a full stop is no longer than a mark either */
+    while (at < n && (shortMark ? !is_mark_code(list[at].code) : is_mark_code(list[at].code) || list[at].code == '.')) at++;
+    if (at == n) return;
+    to_front(list, n, at);
+    /* of the two marks, a comma's tail slants, an apostrophe stands about upright */
+    if (shortMark) name_first(list, n, e->w * 100 >= e->h * HWR_COMMA_SLANT ? ',' : '\'', HWR_CASE_MARGIN);
 }
 
 /* Puts '.' first in the list of a dab (taking it from further down, or in front of the rest),
@@ -1096,24 +1167,184 @@ static int32_t dab_first(cand_t *list, int32_t n, int32_t want)
     return n;
 }
 
-/* One character: a ring of one stroke is 0 or O to the normalised ink; a written 0 is narrower
- * (about 5:8) than an O (7:10). Of the two, when the other lies within the twin margin, the one the
- * ink's proportions in the caller's units name goes first (the two swap distances). */
+/* One character: a ring of one stroke is 0, O or o to the normalised ink. A written o stands at
+ * the x-height; a written 0 is narrower (about 5:8) than an O (7:10). Of the three, when it lies
+ * within the twin margin, the one the ink's size and proportions in the caller's units name goes
+ * first. */
 static void ring_order(const ink_extent_t *e, cand_t *list, int32_t n)
 {
-    if (e->strokes != 1 || n < 2 || (list[0].code != '0' && list[0].code != 'O')) return;
-    uint32_t named = e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
-    if (list[0].code == named) return;
-    for (int32_t i = 1; i < n; i++)
-        if (list[i].code == named && (int64_t)list[i].dist - list[0].dist <= HWR_TWIN_MARGIN) {
-            cand_t first = list[0];
-            int32_t d = list[i].dist;
-            list[0] = list[i];
-            list[0].dist = first.dist;
-            list[i] = first;
-            list[i].dist = d;
-            return;
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 1 || (c != '0' && c != 'O' && c != 'o')) return;
+    uint32_t named = e->h < HWR_CASE_UNITS ? 'o' : e->w * 100 < e->h * HWR_RING_ASPECT ? '0' : 'O';
+    name_first(list, n, named, HWR_TWIN_MARGIN);
+}
+
+/* One character: the letters whose lower case is the capital made smaller are one shape to the
+ * normalised ink; the height in the caller's units names the case. */
+static void case_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    static const char kTwins[] = "cosuvwxzCOSUVWXZ";
+    uint32_t c = n > 0 ? list[0].code : 0;
+    const char *at = NULL;
+    for (const char *k = kTwins; *k && !at; k++)
+        if ((uint32_t)(unsigned char)*k == c) at = k;
+    if (!at) return;
+    int lower = at < kTwins + 8;
+    if ((e->h < HWR_CASE_UNITS) == lower) return;
+    name_first(list, n, (uint32_t)(unsigned char)(lower ? at[8] : at[-8]), HWR_CASE_MARGIN);
+}
+
+/* One character: a 9 and a q written bowl then stem are one shape but for where the bowl sits:
+ * a 9's bowl fills the upper part of a digit's height (about 45% of it), a q's bowl the
+ * x-height over a descender (about 60%). */
+static void bowl_order(const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 2 || (c != '9' && c != 'q') || e->h <= 0) return;
+    name_first(list, n, e->h1 * 2 < e->h ? '9' : 'q', HWR_TWIN_MARGIN);
+}
+
+/* Whether stroke k of the caller's ink turns by more than about 18 degrees at the middle of
+ * its way (between the lines from its start to that point and from there to its end). */
+static int stroke_bent(const hwr_inkpt_t *pts, int32_t count, int32_t k)
+{
+    int32_t first = -1, last = -1, s = -1;
+    int64_t way = 0;
+    for (int32_t i = 0; i < count; i++) {
+        if (!pts[i].pen) continue;
+        if (i == 0 || !pts[i - 1].pen) s++;
+        if (s > k) break;
+        if (s < k) continue;
+        if (first < 0) first = i;
+        else way += step_of(&pts[i - 1], &pts[i]);
+        last = i;
+    }
+    if (first < 0 || last - first < 2) return 0;
+    int32_t mid = first;
+    for (int64_t went = 0; mid < last && 2 * went < way; mid++) went += step_of(&pts[mid], &pts[mid + 1]);
+    int64_t ax = (int64_t)pts[mid].x - pts[first].x, ay = (int64_t)pts[mid].y - pts[first].y;
+    int64_t bx = (int64_t)pts[last].x - pts[mid].x, by = (int64_t)pts[last].y - pts[mid].y;
+    while (ax > 4096 || ax < -4096 || ay > 4096 || ay < -4096 || bx > 4096 || bx < -4096 || by > 4096 || by < -4096)
+        ax /= 2, ay /= 2, bx /= 2, by /= 2; /* keeps the products below 2^57 */
+    int64_t dot = ax * bx + ay * by, aa = ax * ax + ay * ay, bb = bx * bx + by * by;
+    if (aa == 0 || bb == 0) return 0;
+    return dot <= 0 || 100 * dot * dot < 90 * aa * bb; /* cos^2 below 0.9 */
+}
+
+/* One character: Y and y written arm by arm are one shape but for the stem: the Y's turns down
+ * where the arms meet, the y's tail goes on along its arm. */
+static void arm_order(const hwr_inkpt_t *pts, int32_t count, const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 2 || (c != 'Y' && c != 'y')) return;
+    int b0 = stroke_bent(pts, count, 0), b1 = stroke_bent(pts, count, 1);
+    if (b0 && b1) return; /* no straight arm: written another way */
+    name_first(list, n, b0 || b1 ? 'Y' : 'y', HWR_TWIN_MARGIN);
+}
+
+/* One character: a slash is a straight line. A single stroke with a point more than an eighth
+ * of its length off the line from its start to its end (the hook of an l) is no / or \: the first
+ * candidate that is no slash or mark goes before them. */
+static void slash_order(const hwr_inkpt_t *pts, int32_t count, const ink_extent_t *e, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if (e->strokes != 1 || (c != '/' && c != '\\')) return;
+    int32_t a = 0, b = count - 1;
+    while (a < count && !pts[a].pen) a++;
+    while (b > a && !pts[b].pen) b--;
+    int64_t cx = (int64_t)pts[b].x - pts[a].x, cy = (int64_t)pts[b].y - pts[a].y, ll = cx * cx + cy * cy;
+    int bent = 0;
+    for (int32_t i = a; i <= b && ll > 0 && !bent; i++) {
+        int64_t cross = ((int64_t)pts[i].x - pts[a].x) * cy - ((int64_t)pts[i].y - pts[a].y) * cx;
+        bent = 8 * (cross < 0 ? -cross : cross) > ll;
+    }
+    if (!bent) return;
+    int32_t at = 1; /* nor a mark: a bent stroke that long is a letter's */
+    while (at < n && (list[at].code == '/' || list[at].code == '\\' || list[at].code == '.' || is_mark_code(list[at].code)))
+        at++;
+    to_front(list, n, at);
+}
+
+/* One character: a bracket's bars end at its stem. Of two or three strokes, a bar that reaches an
+ * eighth of the width past the tallest stroke's end on both sides (the serifs of an I, where a
+ * slanting stem's box hides that from the plausibility rule) makes the first candidate that is
+ * no bracket go before them. */
+static void bracket_order(const hwr_summary_t *s, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if ((s->strokes != 2 && s->strokes != 3) || (c != '[' && c != ']')) return;
+    int32_t k = s->strokes, stem = 0, g = (s->R - s->L) / 8, crossed = 0;
+    for (int32_t i = 1; i < k; i++)
+        if (s->bb[i] - s->bt[i] > s->bb[stem] - s->bt[stem]) stem = i;
+    int32_t top = s->fy[stem] < s->ly[stem] ? s->fx[stem] : s->lx[stem];
+    int32_t bottom = s->fy[stem] < s->ly[stem] ? s->lx[stem] : s->fx[stem];
+    for (int32_t i = 0; i < k; i++) {
+        if (i == stem) continue;
+        int32_t x = s->bt[i] + s->bb[i] < s->bt[stem] + s->bb[stem] ? top : bottom;
+        crossed |= s->bl[i] < x - g && s->br[i] > x + g;
+    }
+    if (!crossed) return;
+    int32_t at = 1;
+    while (at < n && (list[at].code == '[' || list[at].code == ']')) at++;
+    to_front(list, n, at);
+}
+
+/* Whether a dab (a stroke within HWR_DAB_UNITS both ways) lies below every other stroke of the
+ * caller's ink: a dot below the letter. */
+static int dot_below(const hwr_inkpt_t *pts, int32_t count)
+{
+    int32_t rest = INT32_MIN, dot = INT32_MIN, i = 0;
+    while (i < count) {
+        while (i < count && !pts[i].pen) i++;
+        if (i == count) break;
+        int32_t l = pts[i].x, r = pts[i].x, t = pts[i].y, b = pts[i].y;
+        for (; i < count && pts[i].pen; i++) {
+            if (pts[i].x < l) l = pts[i].x;
+            if (pts[i].x > r) r = pts[i].x;
+            if (pts[i].y < t) t = pts[i].y;
+            if (pts[i].y > b) b = pts[i].y;
         }
+        if ((int64_t)r - l <= HWR_DAB_UNITS && (int64_t)b - t <= HWR_DAB_UNITS) {
+            if (t > dot) dot = t;
+        } else if (b > rest) {
+            rest = b;
+        }
+    }
+    return dot > INT32_MIN && rest > INT32_MIN && dot > rest;
+}
+
+/* One character: a Vietnamese letter with the dot below and the letter without it (Ẹ E, ỵ y)
+ * differ by a dab under the letter, which the normalised ink makes small: a dab below every other
+ * stroke names the dotted letter. */
+static void dot_order(const hwr_inkpt_t *pts, int32_t count, cand_t *list, int32_t n)
+{
+    static const uint16_t kDotted[][2] = {
+        { 'A', 0x1EA0 },    { 'a', 0x1EA1 },    { 0x102, 0x1EB6 }, { 0x103, 0x1EB7 }, { 0xC2, 0x1EAC },
+        { 0xE2, 0x1EAD },   { 'E', 0x1EB8 },    { 'e', 0x1EB9 },   { 0xCA, 0x1EC6 },  { 0xEA, 0x1EC7 },
+        { 'I', 0x1ECA },    { 'i', 0x1ECB },    { 'l', 0x1ECB },   { 'O', 0x1ECC },   { 'o', 0x1ECD },
+        { 0xD4, 0x1ED8 },   { 0xF4, 0x1ED9 },   { 0x1A0, 0x1EE2 }, { 0x1A1, 0x1EE3 }, { 'U', 0x1EE4 },
+        { 'u', 0x1EE5 },    { 0x1AF, 0x1EF0 },  { 0x1B0, 0x1EF1 }, { 'Y', 0x1EF4 },   { 'y', 0x1EF5 },
+    };
+    uint32_t c = n > 1 ? list[0].code : 0;
+    for (size_t k = 0; c && k < sizeof kDotted / sizeof kDotted[0]; k++) {
+        if (c != kDotted[k][0] && c != kDotted[k][1]) continue;
+        /* only the dab says so: a dot joined to the letter leaves none, and proves nothing */
+        if (c == kDotted[k][0] && dot_below(pts, count)) name_first(list, n, kDotted[k][1], HWR_CASE_MARGIN);
+        return;
+    }
+}
+
+/* One character: a C with a short stroke of its own in the lower right quarter (the bar or the
+ * spur of a G, written after the arc) is a G. */
+static void spur_order(const hwr_summary_t *s, cand_t *list, int32_t n)
+{
+    uint32_t c = n > 0 ? list[0].code : 0;
+    if ((s->strokes != 2 && s->strokes != 3) || (c != 'C' && c != 'c')) return;
+    int32_t k = s->strokes - 1, W = s->R - s->L, H = s->B - s->T;
+    if (2 * (s->br[k] - s->bl[k]) > W || 2 * (s->bb[k] - s->bt[k]) > H || 2 * s->bl[k] < s->L + s->R ||
+        4 * (s->bt[k] - s->T) < H)
+        return;
+    name_first(list, n, 'G', HWR_CASE_MARGIN);
 }
 
 int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, int32_t want, uint32_t *codes,
@@ -1137,6 +1368,13 @@ int32_t hwr_cls_classify(hwr_cls_t *cls, const hwr_inkpt_t *pts, int32_t count, 
             else if (cls->options & iHCR_OPT_STROKE_WEIGHT) { /* a line's letters may be that small */
                 mark_order(&e, list, n);
                 ring_order(&e, list, n);
+                case_order(&e, list, n);
+                bowl_order(&e, list, n);
+                spur_order(&cls->summary, list, n);
+                arm_order(pts, count, &e, list, n);
+                slash_order(pts, count, &e, list, n);
+                bracket_order(&cls->summary, list, n);
+                dot_order(pts, count, list, n);
             }
             for (int32_t i = 0; i < n; i++) {
                 codes[i] = list[i].code;

@@ -22,8 +22,18 @@ extern "C" {
 /* A piece of one stroke at most this many caller units tall and wide, and steeper than wide,
  * is a comma or an apostrophe rather than a bar or a slash; a longer one is not a mark. */
 #define HWR_MARK_UNITS 96
-/* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O. */
-#define HWR_RING_ASPECT 66
+/* A mark at least this many hundredths as wide as tall slants: a comma, else an apostrophe. */
+#define HWR_COMMA_SLANT 16
+/* A ring of one stroke narrower than this many hundredths of its height is a 0, else an O.
+ * Written 0s are about 5:8, Os about 7:10, and hands overlap them; where they do, a ring
+ * alone on the pad is more often a number's: the line lies on the O's side of the middle. */
+#define HWR_RING_ASPECT 74
+/* A letter whose lower case is its capital made smaller (c o s u v w x z) is the lower case
+ * when lower than this many caller units: on a pad of a few hundred units a character, a
+ * capital stands about twice as tall as the x-height. The twin moves up from at most
+ * HWR_CASE_MARGIN behind. */
+#define HWR_CASE_UNITS 148
+#define HWR_CASE_MARGIN 1024
 #define HWR_DIST_MAX 100000000
 #define HWR_PENALTY 32767
 

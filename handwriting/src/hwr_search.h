@@ -96,6 +96,7 @@ typedef struct hwr_lnode {
 typedef struct hwr_lattice {
     int32_t nodes;                                   /* nodes alive */
     int32_t maxLast;                                 /* furthest last unit of any node */
+    int32_t starts;                                  /* no node starts at this unit or later */
     int32_t byStart[HWR_UNITS_MAX][HWR_NODES_PER_STROKE]; /* pool offsets, 0 = empty */
 } hwr_lattice_t;
 

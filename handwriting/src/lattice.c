@@ -70,6 +70,7 @@ static int put_piece(uint8_t *inst, int32_t a, int32_t b)
     n->spacing = spacing_of(inst, a, b);
     lat->byStart[first][free_i] = (int32_t)((uint8_t *)n - pool->base);
     lat->nodes++;
+    if (first >= lat->starts) lat->starts = first + 1;
     if (last > lat->maxLast) lat->maxLast = last;
     return 0;
 }
@@ -108,7 +109,7 @@ void hwr_lat_collect(uint8_t *inst)
     hwr_lattice_t *lat = hwr_lattice(inst);
     hwr_pool_t *pool = hwr_work_pool(inst);
     lat->maxLast = -1;
-    for (int32_t s = 0; s < HWR_UNITS_MAX; s++)
+    for (int32_t s = 0; s < lat->starts; s++)
         for (int i = 0; i < HWR_NODES_PER_STROKE; i++) {
             hwr_lnode_t *n = hwr_lat_node(pool, lat->byStart[s][i]);
             if (!n) continue;

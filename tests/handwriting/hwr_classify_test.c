@@ -954,8 +954,9 @@ static void test_learning(void)
 }
 
 /* Ink sizes and proportions that normalising takes away: in the one-character mode a short steep
- * stroke is a comma or an apostrophe, a long one not; a narrow ring is 0 and a round one O (when
- * the two lie close). */
+ * stroke is a comma (slanting) or an apostrophe (upright), a long one or one that turns back not;
+ * a narrow ring is 0, a round one O and a small one o; a small letter of the case pairs is the
+ * lower case; a 9's bowl fills less of the height than a q's (each when the two lie close). */
 static void test_marks_and_rings(void)
 {
     static const int32_t kCos[17] = { 0, 383, 707, 924, 1000, 924, 707, 383, 0, -383, -707, -924, -1000, -924, -707, -383, 0 };
@@ -963,17 +964,43 @@ static void test_marks_and_rings(void)
         uint32_t near, far;
         int32_t farDelta; /* how far the second class's prototype lies from the ink */
         int32_t w, h;     /* a stroke of this box: a ring when ring, else a line from top right */
-        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear) */
+        int ring; /* 1 a ring; 2 a line in the text-line options (bit 12 clear); 3 a U; 4, 5 a bowl
+                   * of 3 or 6 tenths of the height, then a stem; 6, 7 a ring open at the right,
+                   * then a short spur in the lower right or a stroke down the whole right side;
+                   * 8, 9 an arm, then an arm bent into a stem or one straight on; 10 a stem with
+                   * a foot to the right; 11 a slanting stem with a bar across either end, 12 a
+                   * stem with bars going right from its ends; 13 a stem and a dab below it */
         uint32_t first;
     } rows[] = {
         { '/', ',', 40, 10, 30, 0, ',' },        /* short and steep: a comma */
         { '/', ',', 40, 100, 300, 0, '/' },      /* ten times that: a slash */
         { '\'', 'l', 40, 100, 300, 0, 'l' },     /* too long for an apostrophe */
+        { '.', 'l', 40, 20, 300, 0, 'l' },       /* or a full stop */
         { '\'', 'l', 40, 10, 30, 0, '\'' },      /* an apostrophe stays one */
+        { ',', '\'', 20, 3, 30, 0, '\'' },       /* an upright mark: an apostrophe */
+        { '\'', ',', 20, 10, 30, 0, ',' },       /* a slanting one: a comma */
         { '-', ',', 40, 50, 3, 0, '-' },        /* short and flat: a dash */
-        { 'O', '0', 20, 50, 80, 1, '0' },       /* a narrow ring */
-        { '0', 'O', 20, 70, 80, 1, 'O' },       /* a round one */
-        { 'O', '0', 4000, 50, 80, 1, 'O' },     /* narrow, but the models say O by far */
+        { '\'', 'u', 40, 20, 60, 3, 'u' },      /* small, but down, across and up again: a letter */
+        { 'O', '0', 20, 125, 200, 1, '0' },     /* a narrow ring */
+        { '0', 'O', 20, 175, 200, 1, 'O' },     /* a round one */
+        { 'O', '0', 4000, 125, 200, 1, 'O' },   /* narrow, but the models say O by far */
+        { 'O', 'o', 20, 90, 100, 1, 'o' },      /* a ring at the x-height */
+        { 'o', 'O', 20, 180, 200, 1, 'O' },     /* a capital's */
+        { 'S', 's', 20, 60, 100, 0, 's' },     /* small: the lower case */
+        { 's', 'S', 20, 120, 200, 0, 'S' },    /* tall: the capital */
+        { 'S', 's', 4000, 60, 100, 0, 'S' },    /* small, but the models say S by far */
+        { 'q', '9', 20, 120, 240, 4, '9' },     /* the bowl in the upper third */
+        { '9', 'q', 20, 120, 240, 5, 'q' },     /* the bowl over most of it */
+        { 'C', 'G', 20, 180, 200, 6, 'G' },     /* the spur of a G */
+        { 'C', 'G', 20, 180, 200, 7, 'C' },     /* a C written in two pieces */
+        { 'y', 'Y', 20, 100, 200, 8, 'Y' },     /* the arm turns into a stem: Y */
+        { 'Y', 'y', 20, 100, 200, 9, 'y' },     /* it goes on straight: y */
+        { '\\', 'l', 20, 50, 200, 10, 'l' },   /* a stem with a foot is no slash */
+        { '/', 'l', 20, 50, 200, 0, '/' },      /* a straight stroke may be one */
+        { '[', 'I', 20, 100, 200, 11, 'I' },    /* bars across the stem: the serifs of an I */
+        { '[', 'I', 20, 100, 200, 12, '[' },    /* bars from the stem: a bracket */
+        { 'E', 0x1EB8, 20, 20, 200, 13, 0x1EB8 }, /* a dot below: Ẹ */
+        { 0x1EB8, 'E', 20, 20, 200, 0, 0x1EB8 }, /* none seen: a dot joined to the letter leaves none */
         { '/', ',', 40, 10, 30, 2, '/' },        /* a line's small letters: the models decide */
     };
     for (size_t r = 0; r < sizeof rows / sizeof rows[0]; r++) {
@@ -987,6 +1014,47 @@ static void test_marks_and_rings(void)
                 xy[2 * i + 1] = 500 + rows[r].h * kCos[i] / 2000;
             }
             points = 17;
+        } else if (rows[r].ring == 13) {
+            int32_t stem[4] = { 500, 500, 500, 500 + rows[r].h };
+            tm_stroke(ink, stem, 2);
+            xy[0] = xy[2] = 500, xy[1] = xy[3] = 500 + rows[r].h + 20;
+        } else if (rows[r].ring >= 11) {
+            int32_t w = rows[r].w, h = rows[r].h, slant = rows[r].ring == 11 ? w / 2 : 0;
+            int32_t from = rows[r].ring == 11 ? w / 2 : 0;
+            int32_t stem[4] = { 500, 500, 500 + slant, 500 + h };
+            int32_t bar[4] = { 500 - from, 500, 500 - from + w, 500 };
+            tm_stroke(ink, stem, 2);
+            tm_stroke(ink, bar, 2);
+            xy[0] = 500 + slant - from, xy[1] = 500 + h, xy[2] = 500 + slant - from + w, xy[3] = 500 + h;
+        } else if (rows[r].ring >= 8) {
+            int32_t w = rows[r].w, h = rows[r].h;
+            if (rows[r].ring < 10) {
+                int32_t arm[4] = { 500, 500, 500 + w / 2, 500 + h / 2 };
+                tm_stroke(ink, arm, 2);
+            }
+            int32_t y8[6] = { 500 + w, 500, 500 + w / 2, 500 + h / 2, 500 + w / 2, 500 + h };
+            int32_t y9[6] = { 500 + w, 500, 500 + w / 2, 500 + h / 2, 500, 500 + h };
+            int32_t foot[6] = { 500, 500, 500, 500 + h, 500 + w, 500 + h };
+            memcpy(xy, rows[r].ring == 8 ? y8 : rows[r].ring == 9 ? y9 : foot, sizeof y8);
+            points = 3;
+        } else if (rows[r].ring >= 6) {
+            int32_t arc[26];
+            for (int i = 2; i <= 14; i++) { /* from the upper right round the left to the lower right */
+                arc[2 * (i - 2)] = 500 + rows[r].w * kCos[(i + 4) % 16] / 2000;
+                arc[2 * (i - 2) + 1] = 500 - rows[r].h * kCos[i] / 2000;
+            }
+            tm_stroke(ink, arc, 13);
+            xy[0] = xy[2] = 500 + rows[r].w * 4 / 10;
+            xy[1] = 500 + (rows[r].ring == 6 ? rows[r].h / 8 : -rows[r].h / 2), xy[3] = 500 + rows[r].h / 2;
+        } else if (rows[r].ring == 3) {
+            int32_t u[8] = { 500, 500, 500, 500 + rows[r].h, 500 + rows[r].w, 500 + rows[r].h, 500 + rows[r].w, 500 };
+            memcpy(xy, u, sizeof u);
+            points = 4;
+        } else if (rows[r].ring >= 4) {
+            int32_t bowl = rows[r].h * (rows[r].ring == 4 ? 3 : 6) / 10;
+            int32_t b[6] = { 500 + rows[r].w, 500, 500, 500 + bowl / 2, 500 + rows[r].w, 500 + bowl };
+            tm_stroke(ink, b, 3);
+            xy[0] = xy[2] = 500 + rows[r].w, xy[1] = 500, xy[3] = 500 + rows[r].h;
         } else {
             xy[0] = 500 + rows[r].w, xy[1] = 500, xy[2] = 500, xy[3] = 500 + rows[r].h;
         }

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -42,6 +43,7 @@ private slots:
     void walkFindsEveryWordWithinBudget();
     void ranking_data();
     void ranking();
+    void twoThreadsRankAsOne();
 };
 
 void TestKbSpeller::editCost_data()
@@ -152,6 +154,60 @@ void TestKbSpeller::ranking()
         });
         QVERIFY2(at != ranked.end(), qPrintable(below + " not listed"));
     }
+}
+
+void TestKbSpeller::twoThreadsRankAsOne()
+{
+    // Recognitions of one session, or of two, run at once on the SDK caller's threads. The letter pairs'
+    // counts are scratch of the calling thread, reused across calls and spellers: two threads ranking long
+    // typos (found by their pairs) with two spellers of different word lists in turn must each get exactly
+    // what one thread alone gets.
+    QStringList more = kEnglish;
+    more << "personalise" << "personally" << "governmental" << "environs" << "addresses";
+    const auto small = resource(kEnglish), large = resource(more);
+    QVERIFY(small && large);
+    const CKbSpeller smallSpeller(small), largeSpeller(large);
+    const CKbSpeller* const spellers[2] = {&smallSpeller, &largeSpeller};
+    const QStringList longWords = {"personalities", "environmental", "government", "addressed", "separate",
+                                   "pneumonoultramicroscopicsilicovolcanoconiosis"};
+    QRandomGenerator random(7);
+    std::vector<QByteArray> typos;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray word = kbFoldKey(longWords.at(int(random.bounded(longWords.size()))));
+        typos.push_back(kbRandomTypo(kbRandomTypo(word, random), random));
+    }
+    using Answer = std::vector<std::pair<uint32_t, double>>;
+    const auto answer = [&](int speller, const QByteArray& typed) {
+        Answer entries;
+        for (const CKbSpeller::Ranked& r : spellers[speller]->rank(typed, true, 24))
+            entries.emplace_back(r.entry, r.weight);
+        return entries;
+    };
+    std::vector<Answer> alone[2];
+    for (int speller = 0; speller < 2; ++speller) {
+        for (const QByteArray& typed : typos)
+            alone[speller].push_back(answer(speller, typed));
+    }
+    // Each thread takes the spellers in turn, the other thread the other way round.
+    std::vector<Answer> answers[2];
+    const auto rankAll = [&](int thread) {
+        for (int round = 0; round < 40; ++round) {
+            for (size_t i = 0; i < typos.size(); ++i)
+                answers[thread].push_back(answer(int(i + size_t(thread)) % 2, typos[i]));
+        }
+    };
+    std::thread other(rankAll, 1);
+    rankAll(0);
+    other.join();
+    for (int thread = 0; thread < 2; ++thread) {
+        QCOMPARE(answers[thread].size(), 40 * typos.size());
+        for (size_t k = 0; k < answers[thread].size(); ++k) {
+            const size_t i = k % typos.size();
+            QVERIFY2(answers[thread][k] == alone[(i + size_t(thread)) % 2][i], typos[i].constData());
+        }
+    }
+    // (the typos do reach words)
+    QVERIFY(std::count_if(alone[0].begin(), alone[0].end(), [](const Answer& a) { return !a.empty(); }) > 40);
 }
 
 QTEST_GUILESS_MAIN(TestKbSpeller)

@@ -145,7 +145,8 @@ static void tidyGlyph(Ink& ink, uint32_t code, bool letter)
     out = thin;
     bool alnum = letter || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
     if (alnum && out.size() > 1) {
-        // serifs: short pieces centred on the end of another stroke
+        // serifs: short pieces centred on the end of another stroke; an upright piece that
+        // goes on along the stroke's end (the spur of a serif G) is part of the letter
         float top = 1e9f, bottom = -1e9f;
         for (auto& st : out)
             for (auto& p : st) {
@@ -161,8 +162,20 @@ static void tidyGlyph(Ink& ink, uint32_t code, bool letter)
                 float mx = (st.front().x + st.back().x) / 2, my = (st.front().y + st.back().y) / 2;
                 for (size_t j = 0; j < out.size() && !serif; j++) {
                     if (j == i || len(out[j]) <= len(st)) continue;
-                    for (const InkPt* e : { &out[j].front(), &out[j].back() })
-                        if (std::hypot(e->x - mx, e->y - my) <= 1.5f) serif = true;
+                    const Stroke& o = out[j];
+                    for (int end = 0; end < 2 && !serif; end++) {
+                        const InkPt& e = end ? o.back() : o.front();
+                        if (std::hypot(e.x - mx, e.y - my) > 1.5f) continue;
+                        // the stroke's direction at that end, over a few units of it
+                        const InkPt* q = &e;
+                        for (size_t k = 1; k < o.size() && std::hypot(q->x - e.x, q->y - e.y) < 2.0f; k++)
+                            q = end ? &o[o.size() - 1 - k] : &o[k];
+                        float ux = e.x - q->x, uy = e.y - q->y, vx = st.back().x - st.front().x,
+                              vy = st.back().y - st.front().y;
+                        float nu = std::hypot(ux, uy), nv = std::hypot(vx, vy);
+                        bool upright = std::fabs(vx) * 5 < std::fabs(vy);
+                        serif = !upright || nu == 0 || std::fabs(ux * vx + uy * vy) < 0.6f * nu * nv;
+                    }
                 }
             }
             if (!serif) kept.push_back(st);
