@@ -269,6 +269,20 @@ static int64_t pdf_score_above_narrow(const frame_ctx_t *fc, int32_t pdf, const 
     return acc;
 }
 
+/* Every partial score of vector x, row[s * numSDPdf + p] = partial(m, x, p, s); returns their
+ * span (span_of of each, or-ed). */
+static uint32_t partials_of(const hwr_model_t *m, const int32_t *x, int32_t *row)
+{
+    const int32_t S = m->streamNum, P = m->numSDPdf;
+    uint32_t span = 0;
+    for (int32_t p = 0; p < P; p++)
+        for (int32_t s = 0; s < S; s++) {
+            row[s * P + p] = partial(m, x, p, s);
+            span |= span_of(row[s * P + p]);
+        }
+    return span;
+}
+
 /* The main stage's partial table T[s * numSDPdf + p] for vector x (partial() written out
  * for layout 3), and in rest[s] (streamNum + 1 entries) the sum over streams s.. of each
  * stream's largest partial score. Returns whether the table is narrow. */
@@ -303,11 +317,7 @@ static int partial_table(const hwr_model_t *m, const int32_t *x, int32_t *T, int
             }
         }
     } else {
-        for (int32_t p = 0; p < P; p++)
-            for (int32_t s = 0; s < S; s++) {
-                T[s * P + p] = partial(m, x, p, s);
-                span |= span_of(T[s * P + p]);
-            }
+        span = partials_of(m, x, T);
     }
     if (rest) {
         rest[S] = 0;
@@ -737,15 +747,7 @@ static int32_t *frame_table(hwr_pool_t *pool, const hwr_model_t *hm, const int32
     if (!T) return NULL;
     const int32_t S = hm->streamNum, P = hm->numSDPdf;
     if (hm->version != 4 || hm->subVecDim != 1) {
-        for (int32_t f = 0; f < F; f++) {
-            const int32_t *xf = x + (int64_t)f * hm->vecSize;
-            int32_t *row = T + f * per;
-            for (int32_t p = 0; p < P; p++)
-                for (int32_t s = 0; s < S; s++) {
-                    row[s * P + p] = partial(hm, xf, p, s);
-                    span |= span_of(row[s * P + p]);
-                }
-        }
+        for (int32_t f = 0; f < F; f++) span |= partials_of(hm, x + (int64_t)f * hm->vecSize, T + f * per);
     } else { /* scalar prototypes: partial() of one value, written out, each prototype read once */
         for (int32_t p = 0; p < P; p++) {
             const uint8_t *mu = hm->proto + (int64_t)p * S * 2, *w = hm->weight + (int64_t)p * S * 2;
